@@ -1,0 +1,60 @@
+#include "tests/support/support.h"
+#include "toolkit/iso_time.h"
+#include "toolkit/text.h"
+
+namespace tovrin::test {
+namespace {
+
+TEST(Json, RefusesWhatCouldHurt) {
+    const QByteArray deep = QByteArray(100'000, '[') + QByteArray(100'000, ']');
+    for (const QByteArray& bytes :
+         {deep, QByteArray("1e999"), QByteArray("\"\xff\""), QByteArray(R"("\ud800")"),
+          QByteArray("{}\0x", 4), QByteArray("{"), QByteArray()})
+        EXPECT_FALSE(tryParseJson(bytes)) << bytes.left(20).toStdString();
+    EXPECT_TRUE(tryParseJson(R"(["\")" + QByteArray(500, '[') + R"("])"))
+        << "brackets in a text are no depth";
+}
+
+TEST(Json, ReadsNumbersOfAnySize) {
+    const Json values = parseJson("[750.9, -750.9, 1e300, -1e300, 18446744073709551615, \"7\"]");
+    EXPECT_EQ(asTruncated(values[0]), 750);
+    EXPECT_EQ(asTruncated(values[1]), -750);
+    EXPECT_EQ(asTruncated(values[2]), INT64_MAX);
+    EXPECT_EQ(asTruncated(values[3]), INT64_MIN);
+    EXPECT_EQ(asTruncated(values[4]), INT64_MAX);
+    EXPECT_EQ(asInteger(values[4]), std::nullopt);
+    EXPECT_THROW(typedTruncated(values[5]), TypeError);
+    EXPECT_EQ(typedTruncated(member(values, "missing")), std::nullopt);
+}
+
+TEST(Json, WritesTextsWithLoneSurrogatesAsValidJson) {
+    const Json value = {{"text", QString("a") + QChar(0xD800)}, {"list", QStringList{"가"}}};
+    EXPECT_EQ(asTextList(member(parseJson(encodeJson(value)), "list")), QStringList{"가"});
+}
+
+TEST(Text, CutsNeverSplitACodePoint) {
+    const QString text = "a😀가😀";
+    EXPECT_EQ(codePointCount(text), 4);
+    EXPECT_EQ(firstCodePoints(text, 2), "a😀");
+    EXPECT_EQ(lastCodePoints(text, 3), "😀가😀");
+    EXPECT_EQ(lastCodePoints(text, 9), text);
+    EXPECT_EQ(ellipsized(text, 4), text);
+    EXPECT_EQ(ellipsized(text, 3), "a😀가…");
+}
+
+TEST(IsoTime, ReadsZonesAndKeepsMicroseconds) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2026-01-31T08:15:30.123456Z", "2026-01-31T08:15:30.123456Z"},
+        {"2026-01-31T08:15:30.1230079Z", "2026-01-31T08:15:30.123007Z"},
+        {"2026-01-31 08:15:30+09:00", "2026-01-30T23:15:30.000Z"},
+        {"20260131T0815-0130", "2026-01-31T09:45:00.000Z"},
+        {"1969-12-31T23:59:59.999999Z", "1969-12-31T23:59:59.999999Z"},
+    };
+    for (const auto& [text, written] : cases)
+        EXPECT_EQ(formatIsoTime(parseIsoTime(text).value()), written);
+    for (const char* text : {"", "yesterday", "2026-02-30", "2026-01-31T25:00Z", "2026-01-31\n"})
+        EXPECT_FALSE(parseIsoTime(text)) << text;
+}
+
+} // namespace
+} // namespace tovrin::test
