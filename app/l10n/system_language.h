@@ -1,0 +1,26 @@
+// Which of the eight languages suits a locale of the system.
+#pragma once
+
+#include "app/l10n/app_language.h"
+
+#include <QString>
+
+namespace tovrin {
+
+/// QLocale would not do: it invents a country where none is given, and drops one it finds unlikely.
+struct Locale {
+    /// From a tag such as "zh-Hant-TW" or "nl_BE.UTF-8". The script plays no part.
+    static Locale parse(const QString& tag);
+
+    QString languageCode; ///< lower case
+    QString countryCode;  ///< upper case; empty when there is none
+    bool operator==(const Locale&) const = default;
+};
+
+/// The locale's own language, else that of its country, else English.
+AppLanguage systemLanguage(const Locale& locale);
+
+/// `systemLanguage` of the user's first preferred locale, which is read once.
+AppLanguage platformLanguage();
+
+} // namespace tovrin
