@@ -48,6 +48,13 @@ void putIfSet(Json& object, const char* key, const std::optional<T>& value) {
         object[key] = *value;
 }
 
+/// Sets the member unless the value is the one that a reader assumes anyway.
+template <typename T>
+void putUnless(Json& object, const char* key, const T& value, const T& assumed) {
+    if (value != assumed)
+        object[key] = value;
+}
+
 // Lenient readers: none for a value of any other type.
 
 std::optional<QString> asText(const Json& value);
