@@ -1,0 +1,174 @@
+#include "app/settings/local_engine_files.h"
+#include "app/settings/settings_store.h"
+#include "tests/support/support.h"
+#include "toolkit/files.h"
+
+#include <QDir>
+
+namespace tovrin::test {
+namespace {
+
+using testing::ElementsAre;
+
+struct SettingsFile : testing::Test {
+    Settings load(const QByteArray& content) {
+        writeFile(store.file(), content);
+        return store.load();
+    }
+    Json saved() const { return parseJson(readFile(store.file())); }
+    QList<QByteArray> keptAside() const {
+        QList<QByteArray> contents;
+        for (const QFileInfo& kept : QDir(scratchPath("")).entryInfoList({"settings.json.corrupt-*"}))
+            contents.append(readFile(kept.filePath()));
+        return contents;
+    }
+
+    SettingsStore store{scratchPath("")};
+};
+
+TEST_F(SettingsFile, TheDefaultsAreWrittenInTheirFixedForm) {
+    await(store.save(store.load()));
+    Json written = saved();
+    EXPECT_EQ(written["toneRules"]["profiles"].size(), 3U);
+    written["toneRules"]["profiles"] = nullptr;
+    EXPECT_EQ(written, Json::parse(R"({
+        "engine": {"stt": "whisper", "refine": "openai", "tts": "system", "call": "gptLive", "chat": "anthropic"},
+        "toneRules": {"overrides": {}, "userRules": [], "profiles": null, "fallbackToneId": "chat"},
+        "dictionary": {"terms": [], "replacements": {}},
+        "holdKeyCode": 61, "language": "ko", "whisperMode": false, "hotkeyTested": false, "autoTerms": [],
+        "managedCallModel": "signature", "callTurnMode": "radio", "onboardingDone": false, "soundEffects": true,
+        "callBargeIn": true, "primaryMode": "both", "appLanguage": "system", "launchAtLogin": true})"));
+    EXPECT_TRUE(readFile(store.file()).startsWith("{\n  \"engine\": {\n    \"stt\""));
+}
+
+TEST_F(SettingsFile, EveryKeySurvivesALoadAndASaveInItsOrder) {
+    const QByteArray content = R"({
+        "engine": {"stt": "whisper", "whisperExecutable": "/my/whisper-cli", "refine": "noop", "refineModel": "m",
+                   "refineBaseUrl": "u", "tts": "system", "ttsModel": "a", "ttsVoice": "b", "call": "gptLive",
+                   "chat": "gemini", "chatModel": "c", "chatBaseUrl": "d", "callModel": "e", "callVoice": "f",
+                   "voiceGender": "male", "callEndSilenceMs": 750, "callPlayerBufferMs": 90},
+        "toneRules": {"overrides": {"z": "x", "a": "x"}, "userRules": [{"pattern": "p", "toneId": "x"}],
+                      "profiles": [{"id": "x", "label": "X", "instruction": "i"}], "fallbackToneId": "x"},
+        "dictionary": {"terms": ["깃"], "replacements": {"z": "1", "a": "2"}, "aliases": {"깃헙": "GitHub"}},
+        "holdKeyCode": 57, "language": "auto", "whisperMode": true, "aiConsent": "granted", "translateTo": "de",
+        "hotkeyTested": true, "autoTerms": ["깃"], "managedCallModel": "mini", "callTurnMode": "auto",
+        "callPermissionsAsked": true, "onboardingDone": false, "soundEffects": false, "callBargeIn": false,
+        "primaryMode": "call", "guideVoiceMuted": true, "appLanguage": "fr", "pipStandby": true,
+        "standbyMethod": "pip", "pipOfferSeen": true, "launchAtLogin": false, "appearance": "system",
+        "resumeAt": "onb:practice", "customWhisperExecutable": true})";
+    await(store.save(load(content)));
+    EXPECT_EQ(saved(), parseJson(content));
+}
+
+TEST_F(SettingsFile, StaleAndOddValuesAreCorrected) {
+    const struct {
+        const char* content;
+        const char* pointer;
+        Json expected;
+    } cases[] = {
+        {R"({"translateTo": "it"})", "/translateTo", nullptr},
+        {R"({"hotkeyTested": true})", "/onboardingDone", true},
+        {R"({"managedCallModel": "focus"})", "/managedCallModel", "signature"},
+        {R"({"managedCallModel": 3})", "/managedCallModel", "mini"},
+        {R"({"appearance": 1, "language": "de"})", "/language", "de"},
+        {R"({"engine": {"stt": "system"}})", "/engine/stt", "whisper"},
+        {R"({"engine": {}})", "/engine/refine", "openai"},
+        {R"({"engine": {"refine": "other"}})", "/engine/refine", "noop"},
+        {R"({"engine": {"refine": "gemini"}})", "/engine/refine", "openai"},
+        {R"({"engine": {"refine": "openai", "refineBaseUrl": "u"}})", "/engine/refineBaseUrl", nullptr},
+        {R"({"engine": {"call": "cascade", "callVoice": "v"}})", "/engine/callVoice", nullptr},
+        {R"({"engine": {"callEndSilenceMs": 750.9}})", "/engine/callEndSilenceMs", 750},
+        {R"({"engine": {"whisperModelPath": "/gone.bin"}})", "/engine/whisperModelPath", nullptr},
+        {R"({"engine": {"whisperExecutable": "/opt/homebrew/bin/whisper-cli"}})", "/engine/whisperExecutable",
+         nullptr},
+        {R"({"engine": {"whisperExecutable": "/opt/homebrew/bin/whisper-cli"}, "customWhisperExecutable": true})",
+         "/engine/whisperExecutable", "/opt/homebrew/bin/whisper-cli"},
+    };
+    for (const auto& [content, pointer, expected] : cases) {
+        await(store.save(load(content)));
+        EXPECT_EQ(saved()[Json::json_pointer(pointer)], expected) << content;
+    }
+    EXPECT_TRUE(keptAside().isEmpty());
+}
+
+TEST_F(SettingsFile, AFileThatIsNotJsonIsPutAsideAtOnce) {
+    EXPECT_EQ(load("{"), freshSettings());
+    EXPECT_FALSE(QFile::exists(store.file()));
+    EXPECT_THAT(keptAside(), ElementsAre("{"));
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeLoadedIsKeptBeforeASaveReplacesIt) {
+    const QList<QByteArray> contents = {"[]",
+                                        "{\"language\": \"\xff\"}",
+                                        R"({"holdKeyCode": "61", "dictionary": {"terms": ["mine"]}})",
+                                        R"({"holdKeyCode": 99999999999999999999})",
+                                        R"({"dictionary": {"terms": [1]}})",
+                                        R"({"toneRules": {"userRules": [3]}})"};
+    for (const QByteArray& content : contents) {
+        const Settings settings = load(content);
+        EXPECT_EQ(settings, freshSettings());
+        EXPECT_EQ(readFile(store.file()), content);
+        await(store.save(settings));
+        await(store.save(settings));
+    }
+    EXPECT_EQ(keptAside(), contents);
+}
+
+TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileAndTheNextOneWorks) {
+    await(store.save({.language = "old"}));
+    QDir().mkdir(store.file() + ".tmp");
+    EXPECT_THROW(await(store.save({.language = "lost"})), FileSystemError);
+    EXPECT_EQ(store.load().language, "old");
+
+    QDir().rmdir(store.file() + ".tmp");
+    spawn(store.save({.language = "first"}));
+    await(store.save({.language = "second"}));
+    EXPECT_EQ(store.load().language, "second");
+}
+
+TEST(Settings, CopyWithCleansWhatItIsGiven) {
+    const Settings settings =
+        Settings{.engine = {.refineModel = "m"}}.copyWithEngine([](EngineSettings& engine) {
+            engine.refineModel = "  ";
+            engine.whisperExecutable = " /bin/cli ";
+        });
+    EXPECT_EQ(settings.engine, EngineSettings{.whisperExecutable = "/bin/cli"});
+    EXPECT_EQ(settings.copyWith([](Settings& copy) { copy.translateTo = "it"; }).translateTo, std::nullopt);
+}
+
+TEST(ModelFile, NeedsTheMagicAndAWholeHeader) {
+    const QString path = scratchPath("model.bin");
+    const auto accepts = [&](const QByteArray& magic, int size) {
+        writeFile(path, magic.leftJustified(size, '\0'));
+        return pickModelFile(path, defaultModelFilePath()) == path;
+    };
+    EXPECT_FALSE(accepts("lmgg", 47));
+    EXPECT_FALSE(accepts("ggml", 48));
+    EXPECT_TRUE(accepts("lmgg", 48));
+    EXPECT_EQ(pickModelFile(path, path), std::nullopt) << "the default model must also have its full size";
+}
+
+TEST(Dictionary, ReplacementsChainInTheirOrder) {
+    const Dictionary dictionary =
+        Dictionary{.replacements = {{"a", "x"}, {"", "!"}, {"b", "c"}}}.withReplacement("a", "b");
+    EXPECT_EQ(applyReplacements("ab A", dictionary), "cc A");
+}
+
+TEST(ToneRules, TheFirstRuleWithAProfileDecides) {
+    const ToneRules rules{.overrides = {{"org.Exact", "command"}},
+                          .userRules = {{"mail", "missing"}, {"Slack", "formal"}}};
+    const std::pair<DictationContext, const char*> cases[] = {
+        {{.appId = "com.apple.Terminal"}, "command"},
+        {{.appId = "com.apple.mail"}, "formal"},
+        {{.appName = "slack"}, "formal"},
+        {{.appName = "Mail", .appId = "org.Exact"}, "command"},
+        {{.appId = "org.exact"}, "chat"},
+        {{}, "chat"},
+    };
+    for (const auto& [context, toneId] : cases)
+        EXPECT_EQ(toneFor(rules, context).id, toneId);
+    EXPECT_EQ(toneFor({.profiles = {}}, {.appId = "terminal"}), defaultToneProfiles()[1]);
+}
+
+} // namespace
+} // namespace tovrin::test
