@@ -1,0 +1,42 @@
+// Putting finished text where the user was typing: through the host, or into a field of our own.
+#pragma once
+
+#include "app/settings/dictation_context.h"
+#include "toolkit/method_channel.h"
+
+#include <QPointer>
+
+namespace tovrin {
+
+class PasteRefused : public Error {
+public:
+    PasteRefused() : Error("PasteRefused") {}
+};
+
+/// The field that one dictation is meant for.
+class InsertionTarget {
+public:
+    explicit InsertionTarget(MethodChannel channel) : channel_(std::move(channel)) {}
+
+    /// Describes the focused field and remembers it for `insert`.
+    Task<DictationContext> getContext();
+    /// Fails with `PasteRefused` unless the remembered field still has the focus.
+    Task<> insert(QString text);
+
+private:
+    MethodChannel channel_;
+    /// The host's token for a field of another application.
+    std::optional<QString> pasteTarget_;
+    QPointer<QObject> ownField_;
+};
+
+/// Without a target, into whatever field has the focus. Fails with `PasteRefused`.
+Task<> pasteViaHost(MethodChannel channel, QString text, std::optional<QString> target = std::nullopt);
+
+/// Types the text over the selection of our own focused field; false when there is none. Fails with
+/// `PasteRefused` for a field that is read-only or hides its text.
+bool insertIntoOwnField(const QString& text);
+
+Task<> insertOrPaste(MethodChannel channel, QString text);
+
+} // namespace tovrin
