@@ -14,8 +14,8 @@ from pathlib import Path
 
 TEMPLATE_LANGUAGE = "en"
 ONE_FORM = ".one"
-# Placeholders that the program fills in by itself, and the expression for each.
-CONFIGURED_VALUES = {"agentsMdAddress": 'qEnvironmentVariable("TOVRIN_AGENTS_MD_ADDRESS")'}
+# Placeholders that the program fills in by itself: each is a function of MessageTable.
+CONFIGURED_VALUES = ["agentsMdAddress"]
 
 ENTRY = re.compile(r"(?P<key>[a-z]\w*(?:\.one)?)(?:\((?P<arguments>.*?)\))?\s*=(?P<text>.*)", re.ASCII)
 ARGUMENT = re.compile(r"\s*(?P<name>[a-z]\w*)(?P<integer>: integer)?\s*", re.ASCII)
@@ -52,7 +52,7 @@ class Entry:
     def values(self):
         """The expression for each placeholder of a template entry, in the order of their marks."""
         values = {argument.name: argument.as_text() for argument in self.arguments}
-        values.update((name, value) for name, value in CONFIGURED_VALUES.items() if name in self.placeholders())
+        values.update((name, f"{name}()") for name in CONFIGURED_VALUES if name in self.placeholders())
         return values
 
 

@@ -1,5 +1,6 @@
 #include "app/l10n/localizations.h"
 
+#include "app/l10n/toolkit_translations.h"
 #include "toolkit/errors.h"
 
 #include <QObject>
@@ -32,6 +33,22 @@ const AppLocalizations& lookupAppLocalizations(const Locale& locale) {
 
 LanguageOption resolveLanguageSetting(const QString& setting, AppLanguage platform) {
     return {matchLanguageCode(setting).value_or(platform)};
+}
+
+LanguageOption languageOptionOfSettings(const Settings& settings) {
+    return resolveLanguageSetting(settings.appLanguage);
+}
+
+LanguageOption applyLanguageSetting(const std::optional<Settings>& settings) {
+    currentLanguage = settings ? languageOptionOfSettings(*settings).language : platformLanguage();
+    useToolkitTranslations(currentLanguage);
+    return {currentLanguage};
+}
+
+Settings withChosenLanguage(Settings settings, const QString& choice) {
+    settings.appLanguage = choice;
+    settings.language = nameOf(resolveLanguageSetting(choice).language);
+    return settings;
 }
 
 void setLocalizationScope(QObject& view, LanguageOption option) {

@@ -10,6 +10,7 @@
 #include "app/l10n/app_language.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/system_language.h"
+#include "app/settings/settings.h"
 
 #include <QString>
 
@@ -18,8 +19,6 @@
 class QObject;
 
 namespace tovrin {
-
-struct Settings;
 
 /// Korean until `applyLanguageSetting` first runs.
 const AppLocalizations& currentLocalizations();

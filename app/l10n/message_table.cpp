@@ -1,5 +1,7 @@
 #include "app/l10n/message_table.h"
 
+#include "app/platform/configuration.h"
+
 namespace tovrin {
 
 QString MessageTable::textAt(int slot) const {
@@ -19,6 +21,10 @@ QString MessageTable::textAt(int slot, std::initializer_list<QString> arguments)
             text += character;
     }
     return text;
+}
+
+QString MessageTable::agentsMdAddress() {
+    return configuration::agentsMdUrl().section("://", -1);
 }
 
 } // namespace tovrin

@@ -24,6 +24,9 @@ protected:
     /// The character U+000n in the text marks the place of the n-th argument.
     QString textAt(int slot, std::initializer_list<QString> arguments) const;
 
+    /// Where the online copy of agents.md is, without the scheme.
+    static QString agentsMdAddress();
+
 private:
     AppLanguage language_;
     const char16_t* texts_;

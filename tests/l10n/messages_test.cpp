@@ -41,6 +41,11 @@ TEST(Messages, OnlyACountOfOneTakesTheOneForm) {
         EXPECT_EQ(lookupAppLocalizations(language).successCount(count), expected);
 }
 
+TEST(Messages, TheConfiguredAddressIsNamedWithoutItsScheme) {
+    const ScopedEnvironment url("TOVRIN_AGENTS_MD_URL", "https://docs.example/a/agents.md");
+    EXPECT_TRUE(AppLocalizationsEn().useLocalAgentsMdFirst().contains(" at docs.example/a/agents.md only "));
+}
+
 TEST(Messages, EmptyTextsAndVariationSelectorsSurvive) {
     EXPECT_EQ(AppLocalizationsEn().hanjaKeyLabel(), "");
     EXPECT_EQ(AppLocalizationsKo().hanjaKeyLabel(), "한자");
