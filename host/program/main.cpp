@@ -1,0 +1,56 @@
+// The program Tovrin: it puts App's view into the main window and connects App to the desktop.
+#include "app/entry_points.h"
+#include "host/bridge.h"
+#include "host/images.h"
+#include "host/x11/single_instance.h"
+#include "host/x11/termination_signals.h"
+#include "host/x11/x11_platform.h"
+#include "toolkit/console.h"
+
+#include <QApplication>
+
+namespace tovrin::host {
+namespace {
+
+void describeApplication() {
+    QApplication::setApplicationName("Tovrin");
+    QApplication::setApplicationVersion(TOVRIN_VERSION);
+    QApplication::setDesktopFileName(applicationId);
+    QApplication::setWindowIcon(applicationIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+int run(int argc, char** argv) {
+    // Qt would abort, with a page of advice on its plug-ins.
+    if (!XConnection::isDisplayAvailable())
+        throw Error("Tovrin needs an X11 display, and cannot open DISPLAY=" +
+                    qEnvironmentVariable("DISPLAY"));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+
+    MessengerPair messengers;
+    const QApplication application(argc, argv);
+    SingleInstance instance;
+    if (!instance.claim())
+        return EXIT_SUCCESS;
+    describeApplication();
+    exitOnTerminationSignals();
+
+    X11Platform x11;
+    const Platform platform = x11.interfaces();
+    MainWindow window(platform.workspace, tovrin::main(messengers.app));
+    const BriskoMacBridge bridge(messengers.host, window, platform);
+    QObject::connect(&instance, &SingleInstance::reopened, &window, &MainWindow::showMainWindow);
+    return QApplication::exec();
+}
+
+} // namespace
+} // namespace tovrin::host
+
+int main(int argc, char** argv) {
+    try {
+        return tovrin::host::run(argc, argv);
+    } catch (const std::exception& error) {
+        tovrin::printLine(tovrin::errorText(error));
+        return EXIT_FAILURE;
+    }
+}

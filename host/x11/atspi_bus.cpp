@@ -1,0 +1,206 @@
+#include "host/x11/atspi_bus.h"
+
+#include "toolkit/text.h"
+
+#include <QDBusArgument>
+#include <QDBusReply>
+#include <QDBusVariant>
+
+#include <algorithm>
+
+namespace tovrin::host {
+namespace {
+
+constexpr auto connectionName = "tovrin.accessibility";
+constexpr auto registry = "org.a11y.atspi.Registry";
+constexpr auto accessibleInterface = "org.a11y.atspi.Accessible";
+constexpr auto textInterface = "org.a11y.atspi.Text";
+constexpr auto propertiesInterface = "org.freedesktop.DBus.Properties";
+
+constexpr std::uint32_t focusedState = 1U << 12;
+constexpr std::uint32_t showingState = 1U << 25;
+constexpr std::uint32_t managesDescendantsState = 1U << 31;
+constexpr std::uint32_t passwordTextRole = 40;
+
+/// A web page has many thousands of objects; its focus is known from events, or not at all.
+constexpr std::size_t searchLimit = 400;
+
+/// Offsets should count code points, but Qt's count UTF-16 units. The length that an application gives for
+/// its text tells which.
+qsizetype unitOffset(const QString& text, std::optional<int> reportedLength, int offset) {
+    offset = std::max(offset, 0);
+    return reportedLength == text.size() ? offset : firstCodePoints(text, offset).size();
+}
+
+} // namespace
+
+AtSpiBus::AtSpiBus() : joined_(join()) {}
+
+AtSpiBus::~AtSpiBus() {
+    QDBusConnection::disconnectFromBus(connectionName);
+}
+
+Task<> AtSpiBus::join() {
+    const DBusObject launcher{"org.a11y.Bus", "/org/a11y/bus"};
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    // Most toolkits stay off the bus until an assistive program says that it is there.
+    session.send(methodCall(launcher, propertiesInterface, "Set",
+                            {"org.a11y.Status", "IsEnabled", QVariant::fromValue(QDBusVariant(true))}));
+    const QDBusReply<QString> address =
+        co_await awaitReply(session, methodCall(launcher, "org.a11y.Bus", "GetAddress"));
+    if (!address.isValid())
+        co_return;
+
+    QDBusConnection::disconnectFromBus(connectionName);
+    peers_.clear();
+    bus_ = QDBusConnection::connectToBus(address.value(), connectionName);
+    bus_.connect({}, {}, "org.a11y.atspi.Event.Object", "StateChanged", {"focused"}, {}, this,
+                 SLOT(handleFocusChange(QDBusMessage)));
+    bus_.send(methodCall({registry, "/org/a11y/atspi/registry"}, registry, "RegisterEvent",
+                         {"object:state-changed:focused"}));
+}
+
+void AtSpiBus::handleFocusChange(const QDBusMessage& event) {
+    if (event.arguments().value(1).toInt() != 0)
+        peers_[event.service()].lastFocusedPath = event.path();
+}
+
+Task<std::optional<DBusObject>> AtSpiBus::focusedObject(ProcessId pid) {
+    if (joined_.isSettled() && !bus_.isConnected())
+        joined_ = SharedResult<>(join());
+    co_await joined_;
+
+    for (const DBusObject& application : co_await applicationsOf(pid)) {
+        // The last event is only a hint: the focus may have moved on without one.
+        const DBusObject hinted{application.service, peers_.value(application.service).lastFocusedPath};
+        if (!hinted.path.isEmpty() && (co_await statesOf(hinted) & focusedState) != 0)
+            co_return hinted;
+        if (const auto found = co_await searchFocus(application)) {
+            peers_[application.service].lastFocusedPath = found->path;
+            co_return found;
+        }
+    }
+    co_return std::nullopt;
+}
+
+Task<AtSpiBus::Objects> AtSpiBus::applicationsOf(ProcessId pid) {
+    const DBusObject daemon{"org.freedesktop.DBus", "/org/freedesktop/DBus"};
+    const Objects all = co_await childrenOf({registry, "/org/a11y/atspi/accessible/root"});
+    peers_.removeIf(
+        [&](auto peer) { return std::ranges::count(all, peer.key(), &DBusObject::service) == 0; });
+
+    Objects own;
+    for (const DBusObject& application : all) {
+        if (!peers_.value(application.service).pid) {
+            const QVariantList owner =
+                co_await ask(daemon, daemon.service, "GetConnectionUnixProcessID", {application.service});
+            if (!owner.isEmpty())
+                peers_[application.service].pid = owner.front().toUInt();
+        }
+        if (peers_.value(application.service).pid == pid)
+            own.push_back(application);
+    }
+    co_return own;
+}
+
+// Level by level, with all of a level's questions on their way at once. Below a focused object the search
+// goes on, since a container may count as focused along with the field in it.
+Task<std::optional<DBusObject>> AtSpiBus::searchFocus(DBusObject application) {
+    std::optional<DBusObject> focused;
+    Objects level = co_await childrenOf(application);
+    for (std::size_t left = searchLimit; !level.empty() && left > 0;) {
+        level.resize(std::min(level.size(), left));
+        left -= level.size();
+        std::vector<Task<std::uint32_t>> questions;
+        for (const DBusObject& object : level)
+            questions.push_back(statesOf(object));
+
+        std::vector<Task<Objects>> below;
+        for (std::size_t index = 0; index < level.size(); ++index) {
+            const std::uint32_t states = co_await questions[index];
+            const bool hasFocus = (states & focusedState) != 0;
+            if (hasFocus) {
+                focused = level[index];
+                below.clear();
+            }
+            if ((states & showingState) != 0 && (states & managesDescendantsState) == 0)
+                below.push_back(childrenOf(level[index]));
+            if (hasFocus)
+                break;
+        }
+        level.clear();
+        for (Task<Objects>& children : below)
+            std::ranges::move(co_await children, std::back_inserter(level));
+    }
+    co_return focused;
+}
+
+Task<bool> AtSpiBus::isPasswordField(DBusObject object) {
+    const QVariantList role = co_await ask(object, accessibleInterface, "GetRole");
+    co_return role.value(0).toUInt() == passwordTextRole;
+}
+
+Task<ElementText> AtSpiBus::textOf(DBusObject object) {
+    // Asking for the text of an object that has none makes some toolkits complain on their console.
+    const QVariantList interfaces = co_await ask(object, accessibleInterface, "GetInterfaces");
+    if (!interfaces.value(0).toStringList().contains(textInterface))
+        co_return {};
+    auto askedText = ask(object, textInterface, "GetText", {0, -1});
+    auto askedSelection = ask(object, textInterface, "GetSelection", {0});
+    auto askedLength = textProperty(object, "CharacterCount");
+    auto askedCaret = textProperty(object, "CaretOffset");
+
+    const QVariantList answer = co_await askedText;
+    if (answer.isEmpty())
+        co_return {};
+    const QString text = answer.front().toString();
+    const QVariantList selection = co_await askedSelection;
+    const auto length = co_await askedLength;
+    const auto caret = co_await askedCaret;
+
+    const auto [start, end] = std::minmax({unitOffset(text, length, selection.value(0).toInt()),
+                                           unitOffset(text, length, selection.value(1).toInt())});
+    if (start < end)
+        co_return {text, text.mid(start, end - start), start};
+    if (caret && *caret >= 0)
+        co_return {text, std::nullopt, unitOffset(text, length, *caret)};
+    co_return {text};
+}
+
+Task<AtSpiBus::Objects> AtSpiBus::childrenOf(DBusObject object) {
+    const QVariantList answer = co_await ask(object, accessibleInterface, "GetChildren");
+    const auto list = answer.value(0).value<QDBusArgument>();
+    Objects children;
+    if (list.currentSignature() != "a(so)")
+        co_return children;
+    for (list.beginArray(); !list.atEnd(); list.endStructure()) {
+        QString service;
+        QDBusObjectPath path;
+        list.beginStructure();
+        list >> service >> path;
+        children.push_back({service, path.path()});
+    }
+    list.endArray();
+    co_return children;
+}
+
+Task<std::uint32_t> AtSpiBus::statesOf(DBusObject object) {
+    const QVariantList answer = co_await ask(object, accessibleInterface, "GetState");
+    const auto words = answer.value(0).value<QDBusArgument>();
+    co_return words.currentSignature() == "au" ? qdbus_cast<QList<uint>>(words).value(0) : 0;
+}
+
+Task<std::optional<int>> AtSpiBus::textProperty(DBusObject object, QString name) {
+    const QVariantList answer = co_await ask(object, propertiesInterface, "Get", {textInterface, name});
+    if (answer.isEmpty())
+        co_return std::nullopt;
+    co_return answer.front().value<QDBusVariant>().variant().toInt();
+}
+
+Task<QVariantList> AtSpiBus::ask(DBusObject object, QString interface, QString method,
+                                 QVariantList arguments) {
+    const QDBusMessage reply = co_await awaitReply(bus_, methodCall(object, interface, method, arguments));
+    co_return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments() : QVariantList();
+}
+
+} // namespace tovrin::host
