@@ -26,6 +26,10 @@ QString googleClientId() {
     return CONFIGURED(TOVRIN_GOOGLE_CLIENT_ID);
 }
 
+QString googleClientSecret() {
+    return CONFIGURED(TOVRIN_GOOGLE_CLIENT_SECRET);
+}
+
 QString googleServerClientId() {
     return CONFIGURED(TOVRIN_GOOGLE_SERVER_CLIENT_ID);
 }

@@ -11,6 +11,8 @@ QString openAiBaseUrl();
 QString modelUrl();
 QString modelSha256();
 QString googleClientId();
+/// Google asks a desktop client for this, though a program that is handed out can keep no secret.
+QString googleClientSecret();
 QString googleServerClientId();
 /// Followed by a language code.
 QString privacyPageBase();

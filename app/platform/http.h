@@ -38,6 +38,8 @@ struct HttpResponse {
     QByteArray body;
 
     bool isSuccess() const { return status >= 200 && status < 300; }
+    /// The body with each malformed UTF-8 sequence replaced.
+    QByteArray utf8Body() const { return QString::fromUtf8(body).toUtf8(); }
     /// Whatever the letter case of the name.
     std::optional<QString> header(const QByteArray& name) const;
 };
