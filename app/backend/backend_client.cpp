@@ -121,11 +121,11 @@ QUrl BackendClient::uri(const QString& path) const {
 HttpHeaders BackendClient::headers(const std::optional<QString>& token, Content content) const {
     HttpHeaders result;
     if (content == Content::json)
-        result.append({"content-type", "application/json"});
+        result.emplaceBack("content-type", "application/json");
     if (token)
-        result.append({"authorization", "Bearer " + token->toUtf8()});
+        result.emplaceBack("authorization", "Bearer " + token->toUtf8());
     if (const auto zone = timeZone_())
-        result.append({"x-timezone", zone->toUtf8()});
+        result.emplaceBack("x-timezone", zone->toUtf8());
     return result;
 }
 

@@ -97,7 +97,7 @@ Task<> LiveSettlements::persistPending(QString key) {
     Json ends = co_await readStored(key);
     // A value that is already stored wins.
     for (const auto& end : pendingEnds[key].items())
-        ends.emplace(end.key(), end.value());
+        ends.emplace(end.key(), Json(end.value()));
     co_await writeStored(key, ends);
     pendingEnds.erase(key);
 }

@@ -14,7 +14,8 @@ constexpr auto refineKitKey = "brisko.refine.kit";
 
 ManagedServices::ManagedServices(const QUrl& baseUrl, Keychain& keychain, Clock& clock,
                                  std::unique_ptr<GoogleSignIn> google)
-    : backend_(baseUrl, ManagedSecureStore(keychain), clock), accountController_(backend_, std::move(google)) {
+    : backend_(baseUrl, ManagedSecureStore(keychain), clock),
+      accountController_(backend_, std::move(google)) {
     backend_.onUsage = [this](const UsageStatus&) { notifyListeners(); };
 }
 

@@ -15,7 +15,8 @@ namespace {
 constexpr Duration redeemTimeout = 20s;
 
 QString base64Url(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 QString newSecret() {
@@ -78,8 +79,8 @@ Task<std::optional<QString>> BrowserSignIn::authorize(Attempt& attempt) {
     const SharedResult<QUrlQuery> answer;
     const RedirectListener listener(attempt.state, answer);
     attempt.redirectUri = listener.address();
-    const Timer abandoned = httpClient_.clock().after(
-        patience, [answer] { answer.complete(QUrlQuery("error=access_denied")); });
+    const Timer abandoned =
+        httpClient_.clock().after(patience, [answer] { answer.complete(QUrlQuery("error=access_denied")); });
     spawn(failUnlessOpened(opener_(authorizationAddress(attempt)), answer));
 
     const QUrlQuery query = co_await answer;
@@ -92,7 +93,8 @@ Task<std::optional<QString>> BrowserSignIn::authorize(Attempt& attempt) {
 }
 
 QString BrowserSignIn::authorizationAddress(const Attempt& attempt) const {
-    const QByteArray challenge = QCryptographicHash::hash(attempt.verifier.toLatin1(), QCryptographicHash::Sha256);
+    const QByteArray challenge =
+        QCryptographicHash::hash(attempt.verifier.toLatin1(), QCryptographicHash::Sha256);
     const QByteArray query = encodeForm({
         {"response_type", "code"},
         {"client_id", clientId_},
