@@ -5,6 +5,7 @@
 #include "app/backend/account.h"
 #include "app/backend/api_exception.h"
 #include "app/backend/refine_kit.h"
+#include "app/backend/speech_upload.h"
 #include "app/backend/usage.h"
 #include "app/platform/http.h"
 #include "app/platform/secure_store.h"
@@ -24,9 +25,6 @@ class LiveSettlements;
 std::optional<QString> backendTimeZone();
 
 QString newDeviceId();
-
-/// How long the upload and transcription of a recording of that many bytes may take.
-Duration transcriptionTimeout(qint64 audioSize);
 
 struct RefineOptions {
     /// Or "rewrite".

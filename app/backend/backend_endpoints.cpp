@@ -1,14 +1,6 @@
 // What each of the backend's endpoints is sent, and what is taken from its reply.
 #include "app/backend/backend_client.h"
 
-#include "toolkit/background.h"
-#include "toolkit/files.h"
-#include "toolkit/text.h"
-
-#include <QThreadPool>
-
-#include <algorithm>
-
 namespace tovrin {
 namespace {
 
@@ -17,11 +9,6 @@ QString replyText(const Json& reply) {
 }
 
 } // namespace
-
-Duration transcriptionTimeout(qint64 audioSize) {
-    constexpr qint64 bytesPerExtraSecond = 102'400;
-    return std::min<std::chrono::seconds>(30s + audioSize / bytesPerExtraSecond * 1s, 170s);
-}
 
 Task<UsageStatus> BackendClient::fetchUsage() {
     applyUsageStatus(co_await get("/v1/quota"));
@@ -44,19 +31,11 @@ Task<QString> BackendClient::refine(Json context, QString raw, RefineOptions opt
 }
 
 Task<QString> BackendClient::transcribe(QString audioPath, QString language, std::optional<QString> prompt) {
-    const QByteArray audio =
-        co_await runInBackground(*QThreadPool::globalInstance(), [audioPath] { return readFile(audioPath); });
-    MultipartForm form;
-    if (!language.isEmpty() && language != "auto")
-        form.addField("language", language);
-    if (nonBlank(prompt))
-        form.addField("prompt", *prompt);
-    form.addFile("file", "speech.wav", audio);
-
+    const SpeechUpload speech = co_await prepareSpeechUpload(audioPath, language, prompt);
     const auto upload = [&](const QString& bearer) {
-        return form.toRequest(uri("/v1/transcribe"), headers(bearer, Content::other));
+        return speech.form.toRequest(uri("/v1/transcribe"), headers(bearer, Content::other));
     };
-    const Json reply = co_await send(upload, transcriptionTimeout(audio.size()));
+    const Json reply = co_await send(upload, speech.timeout);
     mergeAllowance("dictation", member(reply, "dictation"));
     co_return replyText(reply).trimmed();
 }

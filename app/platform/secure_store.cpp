@@ -1,5 +1,7 @@
 #include "app/platform/secure_store.h"
 
+#include <QRegularExpression>
+
 namespace tovrin {
 
 QString displayName(ApiProvider provider) {
@@ -21,6 +23,14 @@ Task<> writeApiKey(const SecureStore& store, ApiProvider provider, const QString
 
 Task<> deleteApiKey(const SecureStore& store, ApiProvider provider) {
     return store.remove(apiKeyStorageKey(provider));
+}
+
+QString KeyAccess::redacted(QString text) const {
+    static const QRegularExpression maskedKey(R"(\bsk-[\w*-]+)");
+    const QString blot = "***";
+    if (const QString key = key_.trimmed(); !key.isEmpty())
+        text.replace(key, blot);
+    return text.replace(maskedKey, blot);
 }
 
 MissingApiKeyException::MissingApiKeyException(QString engineName)

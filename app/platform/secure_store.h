@@ -46,6 +46,8 @@ public:
 
     /// The value of the "authorization" header, the one use of a key.
     QByteArray bearer() const { return "Bearer " + key_.toUtf8(); }
+    /// What a peer answered, with the key blotted out, also where it is quoted with its middle masked.
+    QString redacted(QString text) const;
     QString toString() const { return "KeyAccess(…)"; }
 
 private:
