@@ -1,6 +1,7 @@
 #include "app/settings/settings.h"
 
 #include "app/settings/local_engine_files.h"
+#include "app/settings/translation.h"
 
 namespace tovrin {
 namespace {
@@ -9,8 +10,7 @@ namespace {
 constexpr QStringView foreignDataFolder = u"/other-dictation-app/";
 
 std::optional<QString> offeredTranslation(const std::optional<QString>& code) {
-    static const QStringList offered{"ko", "en", "ja", "zh", "es", "fr", "de", "pt"};
-    return code && offered.contains(*code) ? code : std::nullopt;
+    return translationLanguageName(code) ? code : std::nullopt;
 }
 
 ManagedCallModel managedCallModelFromJson(const Json& value) {
