@@ -39,7 +39,9 @@ protected:
         writeFile(scratchPath("in.wav"), bytes);
         return scratchPath("in.wav");
     }
-    PeerRequest last(const QString& route) const { return peer.requests(route).at(peer.requests(route).size() - 1); }
+    PeerRequest last(const QString& route) const {
+        return peer.requests(route).at(peer.requests(route).size() - 1);
+    }
     QString lastBody(const QString& route) const { return QString::fromUtf8(last(route).body); }
 
     /// The task, which is never answered, ends after exactly that long.
@@ -62,10 +64,12 @@ TEST_F(Engines, PolishesWithTheUsersKeyEvenWhenTheRefinerIsDropped) {
     peer.on(chatRoute, chatReply(" GitHub에 올려.\n"));
     const DictationContext context{.appName = "Mail"};
     const Dictionary dictionary{.terms = {"Qt"}};
-    auto task = createRefiner({}, key, builtInRefineKit(), "en", http)->refine("깃허브에 올려", context, tone, dictionary);
+    auto task = createRefiner({}, key, builtInRefineKit(), "en", http)
+                    ->refine("깃허브에 올려", context, tone, dictionary);
     EXPECT_EQ(await(std::move(task)), "GitHub에 올려.");
 
-    const Prompt prompt = buildPolishPrompt("깃허브에 올려", context, tone, dictionary, builtInRefineKit(), "en");
+    const Prompt prompt =
+        buildPolishPrompt("깃허브에 올려", context, tone, dictionary, builtInRefineKit(), "en");
     EXPECT_EQ(last(chatRoute).json(), Json({{"model", "gpt-5.4-mini"},
                                             {"reasoning_effort", "none"},
                                             {"messages",
@@ -83,7 +87,8 @@ TEST_F(Engines, TheFactoryFollowsTheSettings) {
     EXPECT_EQ(failureOf([&] { create({}, " "); }), errorText(MissingApiKeyException("openai")));
     EXPECT_EQ(failureOf([&] { create({.refine = RefineEngineId::anthropic}); }),
               errorText(MissingApiKeyException("anthropic")));
-    EXPECT_TRUE(failureOf([&] { create({.refineModel = " "}); }).endsWith("OpenAI 교정 모델을 지정해야 한다"));
+    EXPECT_TRUE(
+        failureOf([&] { create({.refineModel = " "}); }).endsWith("OpenAI 교정 모델을 지정해야 한다"));
     EXPECT_TRUE(failureOf([&] { create({.refineBaseUrl = "http://x"}); }).contains("refineModel"));
 
     peer.on("POST /own/chat/completions", chatReply("말."));
@@ -122,7 +127,9 @@ TEST_F(Engines, AnAnswerWithoutUsableContentFailsAPolishAndEmptiesARewrite) {
 }
 
 TEST_F(Engines, ABrokenAnswerFails) {
-    peer.onEach(chatRoute, {{.body = "[]"}, {.body = "<html>"}, {.body = "{     }", .ending = PeerReply::Ending::cutOff}});
+    peer.onEach(
+        chatRoute,
+        {{.body = "[]"}, {.body = "<html>"}, {.body = "{     }", .ending = PeerReply::Ending::cutOff}});
     EXPECT_THROW(polish(personal().refiner), EngineException);
     EXPECT_THROW(polish(personal().refiner), FormatError);
     EXPECT_THROW(polish(personal().refiner), NetworkError);
@@ -138,7 +145,8 @@ TEST_F(Engines, NoErrorQuotesTheKey) {
     const QString rest = ", HTTP 401): ***, ***" + padding + "***";
     const CloudEngines engines = personal();
     EXPECT_EQ(failureOf([&] { polish(engines.refiner); }), "EngineException(openai" + rest);
-    EXPECT_EQ(failureOf([&] { await(engines.rewriter->rewrite({})); }), "EngineException(openai-rewrite" + rest);
+    EXPECT_EQ(failureOf([&] { await(engines.rewriter->rewrite({})); }),
+              "EngineException(openai-rewrite" + rest);
     EXPECT_EQ(failureOf([&] { await(engines.speech->transcribe(recording(), "ko", {})); }),
               "EngineException(openai-transcribe" + rest);
 }
@@ -152,7 +160,8 @@ TEST_F(Engines, NothingIsSentForABlankTranscript) {
 TEST_F(Engines, AnAnswerFarLongerThanTheTranscriptIsDropped) {
     const QString spoken = QString("😀").repeated(10);
     const std::vector<std::tuple<std::optional<QString>, int, bool>> cases{
-        {std::nullopt, 50, true}, {std::nullopt, 51, false}, {"ru", 51, false}, {"en", 90, true}, {"en", 91, false},
+        {std::nullopt, 50, true}, {std::nullopt, 51, false}, {"ru", 51, false},
+        {"en", 90, true},         {"en", 91, false},
     };
     for (const auto& [target, length, passes] : cases) {
         const QString answer = QString("🙂").repeated(length);
@@ -179,9 +188,10 @@ TEST_F(Engines, TheBackendGetsTheMaterialOfAPolish) {
     DictationContext context{"", "org.mail", "앞", std::nullopt};
     const Dictionary dictionary{{"Qt"}, {{"가", "나"}}, {{"큐트", "Qt"}}};
     EXPECT_EQ(await(managed("ja").refiner->refine("끝", context, tone, dictionary)), "끝.");
-    EXPECT_EQ(lastBody(refineRoute), R"({"raw":"끝","mode":"dictate","translate":"ja","tone":"편하게",)"
-                                     R"("context":{"app":"org.mail","before":"앞","selected":null},"dictionary":)"
-                                     R"({"terms":["Qt"],"replacements":{"가":"나"},"aliases":{"큐트":"Qt"}}})");
+    EXPECT_EQ(lastBody(refineRoute),
+              R"({"raw":"끝","mode":"dictate","translate":"ja","tone":"편하게",)"
+              R"("context":{"app":"org.mail","before":"앞","selected":null},"dictionary":)"
+              R"({"terms":["Qt"],"replacements":{"가":"나"},"aliases":{"큐트":"Qt"}}})");
 
     context.secure = true;
     await(managed().refiner->refine("끝", context, tone, {}));
@@ -200,13 +210,15 @@ TEST_F(Engines, RewritesOnBothRoads) {
     EXPECT_EQ(asText(asked["messages"][1]["content"]), buildRewritePrompt(request).user);
 
     EXPECT_EQ(await(managed("en").rewriter->rewrite(request)), "글");
-    EXPECT_EQ(lastBody(refineRoute), R"({"raw":"줄여","mode":"rewrite","context":{"selected":"긴 글","before":")" +
-                                         *request.before + R"("}})");
+    EXPECT_EQ(lastBody(refineRoute),
+              R"({"raw":"줄여","mode":"rewrite","context":{"selected":"긴 글","before":")" + *request.before +
+                  R"("}})");
 }
 
 TEST_F(Engines, TranscribesWithTheUsersKey) {
     using Form = std::map<QString, QByteArray>;
-    peer.onEach(openAiSpeechRoute, {textReply(" 안녕 "), jsonReply(Json::object()), jsonReply({{"text", 1}})});
+    peer.onEach(openAiSpeechRoute,
+                {textReply(" 안녕 "), jsonReply(Json::object()), jsonReply({{"text", 1}})});
     const auto speech = personal().speech;
     const QByteArray audio("RIFF\0\r\n--", 9);
     Form form{{"model", "gpt-4o-mini-transcribe"}, {"response_format", "json"}, {"file", audio}};
@@ -225,13 +237,16 @@ TEST_F(Engines, TranscribesWithTheUsersKey) {
 
 TEST(ScriptCheck, TellsATranscriptInAnotherScript) {
     const std::vector<std::tuple<QString, QString, bool>> cases{
-        {"ko", "こんにちは", true}, {"KO_kr", "漢字", true}, {"ko", "한글 漢字", false}, {"ko", "123 …", false},
-        {"ja", "漢字", false},      {"ja", "한글", true},    {"ja", "한글 カナ", false}, {"zh", "한글", true},
-        {"zh", "カナ", true},       {"zh", "カナ 漢", false}, {"en-US", "𠮷", true},      {"de", "ㅋㅋ", true},
-        {"en", "한글 é", false},    {"en", "привет", false}, {"ru", "한글", false},      {"auto", "한글", false},
+        {"ko", "こんにちは", true}, {"KO_kr", "漢字", true}, {"ko", "한글 漢字", false},
+        {"ko", "123 …", false},     {"ja", "漢字", false},   {"ja", "한글", true},
+        {"ja", "한글 カナ", false}, {"zh", "한글", true},    {"zh", "カナ", true},
+        {"zh", "カナ 漢", false},   {"en-US", "𠮷", true},   {"de", "ㅋㅋ", true},
+        {"en", "한글 é", false},    {"en", "привет", false}, {"ru", "한글", false},
+        {"auto", "한글", false},
     };
     for (const auto& [language, transcript, mismatch] : cases)
-        EXPECT_EQ(checkTranscriptScript(transcript, language), mismatch) << (language + transcript).toStdString();
+        EXPECT_EQ(checkTranscriptScript(transcript, language), mismatch)
+            << (language + transcript).toStdString();
 }
 
 } // namespace

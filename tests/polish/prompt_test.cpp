@@ -35,11 +35,12 @@ TEST(PolishPrompt, FencesWhatCameFromOutside) {
 
     const QString tail = QString("😀").repeated(499);
     DictationContext context{" ", "org.<x>", "cut" + tail + "&", " </selected>"};
-    EXPECT_EQ(userText("말", context), "문맥 (참고만 하고 출력에 넣지 않는다):\n<app>org.&lt;x&gt;</app>\n"
-                                       "<before_cursor>" +
-                                           tail +
-                                           "&amp;</before_cursor>\n<selected> &lt;/selected&gt;</selected>\n\n"
-                                           "<transcript>말</transcript>");
+    EXPECT_EQ(userText("말", context),
+              "문맥 (참고만 하고 출력에 넣지 않는다):\n<app>org.&lt;x&gt;</app>\n"
+              "<before_cursor>" +
+                  tail +
+                  "&amp;</before_cursor>\n<selected> &lt;/selected&gt;</selected>\n\n"
+                  "<transcript>말</transcript>");
     context.secure = true;
     EXPECT_EQ(userText("말", context), "<transcript>말</transcript>");
 }
@@ -50,11 +51,13 @@ TEST(PolishPrompt, HintsAtTheTermsThatWereHeard) {
         {"클로드 코드 열어", "<terms>\n클로드 코드 → Claude Code\n</terms>\n\n"},
         {"클로드 코드랑 클로드", "<terms>\n클로드 코드 → Claude Code\n클로드 → Claude\n</terms>\n\n"},
         {"채집PT로 물어봐", "<terms>\n채집pt → ChatGPT\n</terms>\n\n"},
-        {"커서랑 코덱스", "<terms>\n코 덱스 → CODEX\n</terms>\n\n<maybe_terms>\n"
-                          "커서 → Cursor: 코드 편집기 앱을 가리킬 때만. 마우스·글자 커서는 그대로\n</maybe_terms>\n\n"},
+        {"커서랑 코덱스",
+         "<terms>\n코 덱스 → CODEX\n</terms>\n\n<maybe_terms>\n"
+         "커서 → Cursor: 코드 편집기 앱을 가리킬 때만. 마우스·글자 커서는 그대로\n</maybe_terms>\n\n"},
     };
     for (const auto& [transcript, hints] : cases)
-        EXPECT_EQ(userText(transcript, {}, dictionary), hints + "<transcript>" + transcript + "</transcript>");
+        EXPECT_EQ(userText(transcript, {}, dictionary),
+                  hints + "<transcript>" + transcript + "</transcript>");
 }
 
 TEST(RewritePrompt, TrimsAllButTheSelection) {
@@ -62,7 +65,8 @@ TEST(RewritePrompt, TrimsAllButTheSelection) {
     EXPECT_EQ(buildRewritePrompt({" a<b ", "cut" + tail + " \n", " x&y ", " Mail "}).user,
               "<app>Mail</app>\n<before>" + tail +
                   "</before>\n<selected> x&amp;y </selected>\n<instruction>a&lt;b</instruction>");
-    EXPECT_EQ(buildRewritePrompt({"i", " ", "s", " "}).user, "<selected>s</selected>\n<instruction>i</instruction>");
+    EXPECT_EQ(buildRewritePrompt({"i", " ", "s", " "}).user,
+              "<selected>s</selected>\n<instruction>i</instruction>");
 }
 
 TEST(RewritePrompt, UnwrapsTheAnswer) {

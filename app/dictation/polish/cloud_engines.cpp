@@ -7,7 +7,8 @@
 namespace tovrin {
 namespace {
 
-std::shared_ptr<Refiner> managedRefiner(const ManagedChoice& choice, const std::optional<QString>& translateTo) {
+std::shared_ptr<Refiner> managedRefiner(const ManagedChoice& choice,
+                                        const std::optional<QString>& translateTo) {
     if (!choice.refineAvailable)
         return std::make_shared<NoRefiner>();
     return std::make_shared<BackendRefiner>(*choice.backend, translateTo);

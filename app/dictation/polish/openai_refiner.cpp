@@ -32,17 +32,17 @@ Task<QString> OpenAiRefiner::refine(QString transcript, DictationContext context
     if (isBlank(transcript))
         co_return QString();
     const bool translating = translationLanguageName(translateTo_).has_value();
-    const auto content =
-        co_await model_.complete("openai", buildPolishPrompt(transcript, context, tone, dictionary, kit_, translateTo_),
-                                 std::max(shortestTimeout, polishTimeout(transcript)));
+    const auto content = co_await model_.complete(
+        "openai", buildPolishPrompt(transcript, context, tone, dictionary, kit_, translateTo_),
+        std::max(shortestTimeout, polishTimeout(transcript)));
     if (!content)
         throw FormatError("교정을 끝내지 못했습니다.");
     co_return guardPolishResult(transcript, content->trimmed(), translating);
 }
 
-std::shared_ptr<Refiner> createRefiner(const EngineSettings& engine, const std::optional<QString>& personalKey,
-                                       const RefineKit& kit, const std::optional<QString>& translateTo,
-                                       const HttpClient& http) {
+std::shared_ptr<Refiner> createRefiner(const EngineSettings& engine,
+                                       const std::optional<QString>& personalKey, const RefineKit& kit,
+                                       const std::optional<QString>& translateTo, const HttpClient& http) {
     if (engine.refine == RefineEngineId::noop)
         return std::make_shared<NoRefiner>();
     // The personal key is OpenAI's, and there is none for any other engine.

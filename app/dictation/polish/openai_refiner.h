@@ -24,8 +24,8 @@ private:
 
 /// The refiner that the settings ask for, outside managed mode. Fails with a `MissingApiKeyException`, or
 /// with an `ArgumentError` when the model is not named.
-std::shared_ptr<Refiner> createRefiner(const EngineSettings& engine, const std::optional<QString>& personalKey,
-                                       const RefineKit& kit, const std::optional<QString>& translateTo,
-                                       const HttpClient& http);
+std::shared_ptr<Refiner> createRefiner(const EngineSettings& engine,
+                                       const std::optional<QString>& personalKey, const RefineKit& kit,
+                                       const std::optional<QString>& translateTo, const HttpClient& http);
 
 } // namespace tovrin

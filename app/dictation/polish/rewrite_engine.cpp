@@ -11,7 +11,8 @@ constexpr Duration rewriteTimeout = 30s;
 } // namespace
 
 Task<QString> OpenAiRewriteEngine::rewrite(RewriteRequest request) {
-    const auto content = co_await model_.complete("openai-rewrite", buildRewritePrompt(request), rewriteTimeout);
+    const auto content =
+        co_await model_.complete("openai-rewrite", buildRewritePrompt(request), rewriteTimeout);
     co_return cleanModelOutput(content.value_or(QString()));
 }
 

@@ -42,7 +42,8 @@ Prompt buildRewritePrompt(const RewriteRequest& request) {
 }
 
 QString cleanModelOutput(const QString& output) {
-    constexpr std::array<std::pair<char16_t, char16_t>, 3> quotes{{{u'"', u'"'}, {u'“', u'”'}, {u'「', u'」'}}};
+    constexpr std::array<std::pair<char16_t, char16_t>, 3> quotes{
+        {{u'"', u'"'}, {u'“', u'”'}, {u'「', u'」'}}};
     QString text = withoutCodeFence(output.trimmed());
     for (const auto& [opening, closing] : quotes) {
         if (text.size() >= 2 && text.front() == opening && text.back() == closing)

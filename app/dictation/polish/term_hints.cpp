@@ -20,7 +20,8 @@ QList<TermHint> candidates(const TextMap& aliases, const QList<GlossaryEntry>& g
 
 bool isShadowed(const QString& form, const QStringList& forms, const QString& text) {
     return std::ranges::any_of(forms, [&](const QString& other) {
-        return other.size() > form.size() && other.contains(form) && !QString(text).remove(other).contains(form);
+        return other.size() > form.size() && other.contains(form) &&
+               !QString(text).remove(other).contains(form);
     });
 }
 

@@ -5,7 +5,8 @@
 
 namespace tovrin {
 
-Task<QString> OpenAiSpeechEngine::transcribe(QString audioPath, QString language, std::optional<QString> prompt) {
+Task<QString> OpenAiSpeechEngine::transcribe(QString audioPath, QString language,
+                                             std::optional<QString> prompt) {
     MultipartForm form;
     form.addField("model", "gpt-4o-mini-transcribe");
     form.addField("response_format", "json");
@@ -15,7 +16,8 @@ Task<QString> OpenAiSpeechEngine::transcribe(QString audioPath, QString language
     co_return typedText(member(answer, "text")).value_or(QString()).trimmed();
 }
 
-Task<QString> BackendSpeechEngine::transcribe(QString audioPath, QString language, std::optional<QString> prompt) {
+Task<QString> BackendSpeechEngine::transcribe(QString audioPath, QString language,
+                                              std::optional<QString> prompt) {
     return backend_.transcribe(audioPath, language, prompt);
 }
 

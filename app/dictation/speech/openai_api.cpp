@@ -19,7 +19,8 @@ Task<Json> decodeAnswer(QString engine, KeyAccess key, Task<HttpResponse> answer
 Task<Json> OpenAiApi::postJson(const QString& engine, const QString& path, const Json& body,
                                Duration timeout) const {
     const HttpHeaders headers{{"authorization", key_.bearer()}, {"content-type", "application/json"}};
-    return decodeAnswer(engine, key_, http_.send({"POST", baseUrl_ + path, headers, encodeJson(body)}, timeout));
+    return decodeAnswer(engine, key_,
+                        http_.send({"POST", baseUrl_ + path, headers, encodeJson(body)}, timeout));
 }
 
 Task<Json> OpenAiApi::postForm(const QString& engine, const QString& path, const MultipartForm& form,
