@@ -60,7 +60,7 @@ QIcon iconInSizes(std::initializer_list<int> sizes, const std::function<QImage(i
 /// A light shape with a dark rim: the one shows on a dark panel, the other on a light one.
 QImage statusImage(const StatusLook& look, int pixels) {
     const QImage rim = templateImage(look.asset, pixels, QColor(27, 27, 31));
-    const QImage shape = templateImage(look.asset, pixels, look.accented ? accentColor(true) : Qt::white);
+    const QImage shape = templateImage(look.asset, pixels, look.accented ? accentColor : Qt::white);
     const int rimWidth = std::max(1, pixels / 22);
     return paintImage(pixels, [&](QPainter& painter) {
         for (int x = -rimWidth; x <= rimWidth; ++x) {
@@ -82,10 +82,6 @@ QColor dotColor(const QString& status) {
 }
 
 } // namespace
-
-QColor accentColor(bool onDark) {
-    return onDark ? QColor(139, 147, 240) : QColor(79, 91, 213);
-}
 
 QImage templateImage(const QString& asset, int pixels, const QColor& color) {
     QImage image = assetImage(asset, pixels);

@@ -8,7 +8,8 @@
 
 namespace tovrin::host {
 
-QColor accentColor(bool onDark);
+/// The shade for dark backgrounds, which the indicator and the status icon's rim both are.
+inline constexpr QColor accentColor(139, 147, 240);
 
 /// The shape of an asset image, filled with one colour.
 QImage templateImage(const QString& asset, int pixels, const QColor& color);

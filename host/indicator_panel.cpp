@@ -2,9 +2,9 @@
 
 #include "host/images.h"
 
+#include <QBitmap>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 #include <QtMath>
 
 #include <algorithm>
@@ -20,10 +20,19 @@ constexpr int markSize = 22;
 constexpr int screenMargin = 16;
 constexpr int aboveBottom = 56;
 
-QPainterPath pill(const QRectF& frame) {
-    QPainterPath path;
-    path.addRoundedRect(frame, frame.height() / 2, frame.height() / 2);
-    return path;
+void drawPill(QPainter& painter, const QRect& frame, const QColor& color) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(frame, panelHeight / 2.0, panelHeight / 2.0);
+}
+
+QBitmap pillMask(const QRect& frame) {
+    QBitmap mask(frame.size());
+    mask.clear();
+    QPainter painter(&mask);
+    drawPill(painter, frame, Qt::color1);
+    painter.end();
+    return mask;
 }
 
 } // namespace
@@ -66,7 +75,7 @@ void IndicatorPanel::present(const QString& caption, const QRect& visibleFrame) 
         layOutIndicator(visibleFrame, {qCeil(metrics.horizontalAdvance(caption)), qCeil(metrics.height())});
     setGeometry(layout_.panel);
     // Without a compositor the corners would be black.
-    setMask(pill(QRectF(rect()).adjusted(-0.5, -0.5, 0.5, 0.5)).toFillPolygon().toPolygon());
+    setMask(pillMask(rect()));
     update();
     show();
     raise();
@@ -85,14 +94,14 @@ void IndicatorPanel::setMarkOpacity(qreal opacity) {
 void IndicatorPanel::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(pill(rect()), QColor::fromRgbF(0.105F, 0.105F, 0.12F, 0.94F));
+    drawPill(painter, rect(), QColor::fromRgbF(0.105F, 0.105F, 0.12F, 0.94F));
 
     painter.setPen(Qt::white);
     painter.drawText(layout_.caption, Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
                      QFontMetricsF(font()).elidedText(caption_, Qt::ElideRight, layout_.caption.width()));
 
     if (const int pixels = qRound(markSize * devicePixelRatio()); mark_.width() != pixels)
-        mark_ = templateImage("StatusIdle", pixels, accentColor(true));
+        mark_ = templateImage("StatusIdle", pixels, accentColor);
     painter.setOpacity(markOpacity_);
     painter.drawImage(layout_.mark, mark_);
 }

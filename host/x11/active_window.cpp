@@ -4,8 +4,9 @@ namespace tovrin::host {
 
 std::optional<ActiveWindow> activeWindow(XConnection& x) {
     const xcb_window_t id = x.property(x.root(), x.atom("_NET_ACTIVE_WINDOW")).numbers().value(0);
-    // For a moment the window manager still names a window that is gone.
-    if (id == XCB_NONE || !x.reply(xcb_get_geometry_reply, xcb_get_geometry(x.get(), id)))
+    // With no other to turn to, some window managers go on naming a window that is hidden or gone.
+    const auto attributes = x.reply(xcb_get_window_attributes_reply, xcb_get_window_attributes(x.get(), id));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return std::nullopt;
     return ActiveWindow{
         .id = id,

@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -46,9 +47,10 @@ Task<> AtSpiBus::join() {
     // Most toolkits stay off the bus until an assistive program says that it is there.
     session.send(methodCall(launcher, propertiesInterface, "Set",
                             {"org.a11y.Status", "IsEnabled", QVariant::fromValue(QDBusVariant(true))}));
+    const QPointer self(this);
     const QDBusReply<QString> address =
         co_await awaitReply(session, methodCall(launcher, "org.a11y.Bus", "GetAddress"));
-    if (!address.isValid())
+    if (!self || !address.isValid())
         co_return;
 
     QDBusConnection::disconnectFromBus(connectionName);
@@ -70,15 +72,30 @@ Task<std::optional<DBusObject>> AtSpiBus::focusedObject(ProcessId pid) {
         joined_ = SharedResult<>(join());
     co_await joined_;
 
-    for (const DBusObject& application : co_await applicationsOf(pid)) {
-        // The last event is only a hint: the focus may have moved on without one.
-        const DBusObject hinted{application.service, peers_.value(application.service).lastFocusedPath};
-        if (!hinted.path.isEmpty() && (co_await statesOf(hinted) & focusedState) != 0)
-            co_return hinted;
+    if (const auto known = co_await stillFocused(pid))
+        co_return known;
+    const Objects applications = co_await applicationsOf(pid);
+    // Only now may it be known whose an earlier event was.
+    if (const auto known = co_await stillFocused(pid))
+        co_return known;
+    for (const DBusObject& application : applications) {
         if (const auto found = co_await searchFocus(application)) {
             peers_[application.service].lastFocusedPath = found->path;
             co_return found;
         }
+    }
+    co_return std::nullopt;
+}
+
+// The last event is only a hint, since the focus may have moved on without one.
+Task<std::optional<DBusObject>> AtSpiBus::stillFocused(ProcessId pid) {
+    for (const QString& service : peers_.keys()) {
+        const Peer peer = peers_.value(service);
+        if (peer.pid != pid || peer.lastFocusedPath.isEmpty())
+            continue;
+        const DBusObject hinted{service, peer.lastFocusedPath};
+        if ((co_await statesOf(hinted) & focusedState) != 0)
+            co_return hinted;
     }
     co_return std::nullopt;
 }

@@ -32,6 +32,7 @@ private:
     using Objects = std::vector<DBusObject>;
 
     Task<> join();
+    Task<std::optional<DBusObject>> stillFocused(ProcessId pid);
     Task<Objects> applicationsOf(ProcessId pid);
     Task<std::optional<DBusObject>> searchFocus(DBusObject application);
     Task<Objects> childrenOf(DBusObject object);

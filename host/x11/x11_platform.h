@@ -14,6 +14,10 @@ namespace tovrin::host {
 
 class X11Platform {
 public:
+    /// The clock limits how long other programs may take to answer.
+    explicit X11Platform(Clock& clock = systemClock())
+        : accessibility_(x_, keyboard_, clock), pasteboard_(x_, clock) {}
+
     Platform interfaces() {
         return {accessibility_, audio_,      installation_, keyboard_,
                 notifications_, pasteboard_, secureInput_,  workspace_};
@@ -22,8 +26,8 @@ public:
 private:
     XConnection x_;
     X11Keyboard keyboard_{x_};
-    X11Accessibility accessibility_{x_, keyboard_, systemClock()};
-    X11Pasteboard pasteboard_{x_, systemClock()};
+    X11Accessibility accessibility_;
+    X11Pasteboard pasteboard_;
     X11Workspace workspace_{x_};
     PulseAudioSystem audio_;
     XdgInstallation installation_{QCoreApplication::applicationFilePath()};

@@ -1,0 +1,51 @@
+#include "tests/support/desktop/desktop.h"
+
+#include "tests/support/support.h"
+#include "toolkit/files.h"
+
+#include <QProcess>
+
+namespace tovrin::test {
+
+void keyDown(Key key) {
+    runTool("xdotool", {"keydown", "--delay", "0", QString::number(static_cast<int>(key))});
+}
+
+void keyUp(Key key) {
+    runTool("xdotool", {"keyup", "--delay", "0", QString::number(static_cast<int>(key))});
+}
+
+void pressKeys(const QString& keys) {
+    runTool("xdotool", {"key", keys});
+}
+
+QString activeWindow() {
+    return runTool("xdotool", {"getactivewindow"}).trimmed();
+}
+
+QString activeWindowTitle() {
+    return runTool("xdotool", {"getactivewindow", "getwindowname"}).trimmed();
+}
+
+QByteArray readClipboard(const QString& type) {
+    return runTool("xclip", {"-out", "-selection", "clipboard", "-target", type});
+}
+
+void copyToClipboard(const QByteArray& data, const QString& type) {
+    const QString file = scratchPath("copied");
+    writeFile(file, data);
+    runTool("sh", {"-c", R"(xclip -in -selection clipboard -target "$0" "$1" >/dev/null 2>&1)", type, file});
+    if (!eventually([&] { return readClipboard(type) == data; }))
+        throw std::runtime_error("The copy never reached the clipboard");
+}
+
+QByteArray runTool(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!eventually([&] { return tool.state() == QProcess::NotRunning; }) ||
+        tool.error() == QProcess::FailedToStart)
+        throw std::runtime_error("Could not run " + program.toStdString());
+    return tool.readAllStandardOutput();
+}
+
+} // namespace tovrin::test

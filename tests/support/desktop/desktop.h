@@ -1,0 +1,28 @@
+// Acts on the virtual desktop as its user would. The event loop keeps running meanwhile.
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace tovrin::test {
+
+/// Hardware key codes.
+enum class Key { leftShift = 50, leftAlt = 64, rightControl = 105, rightAlt = 108 };
+
+void keyDown(Key key);
+void keyUp(Key key);
+/// Such as "ctrl+c" or "Return".
+void pressKeys(const QString& keys);
+/// The active window's number; empty when there is none.
+QString activeWindow();
+QString activeWindowTitle();
+
+/// Empty when the clipboard does not offer the type.
+QByteArray readClipboard(const QString& type = "UTF8_STRING");
+/// Copies from a program of its own, which lives until the next copy.
+void copyToClipboard(const QByteArray& data, const QString& type = "UTF8_STRING");
+
+/// Runs a program to its end and gives its output.
+QByteArray runTool(const QString& program, const QStringList& arguments);
+
+} // namespace tovrin::test
