@@ -36,7 +36,7 @@ Task<XProperty> SelectionReader::fetch(xcb_atom_t target, Duration patience) {
 
 XProperty SelectionReader::takeProperty() {
     pieceArrived_ = {};
-    return x_.property(window_, property_, true);
+    return x_.property(x_.askProperty(window_, property_, true));
 }
 
 void SelectionReader::handleEvent(int type, const xcb_generic_event_t* event) {

@@ -70,10 +70,13 @@ QByteArray XConnection::atomName(xcb_atom_t atom) {
     return name ? QByteArray(xcb_get_atom_name_name(name.get()), name->name_len) : QByteArray();
 }
 
-XProperty XConnection::property(xcb_window_t window, xcb_atom_t name, bool remove) {
+xcb_get_property_cookie_t XConnection::askProperty(xcb_window_t window, xcb_atom_t name, bool remove) const {
     constexpr std::uint32_t whole = std::numeric_limits<std::int32_t>::max() / 4;
-    const auto value =
-        reply(xcb_get_property_reply, xcb_get_property(get(), remove, window, name, XCB_ATOM_ANY, 0, whole));
+    return xcb_get_property(get(), remove, window, name, XCB_ATOM_ANY, 0, whole);
+}
+
+XProperty XConnection::property(xcb_get_property_cookie_t question) {
+    const auto value = reply(xcb_get_property_reply, question);
     if (!value)
         return {};
     return {value->type, value->format,

@@ -59,7 +59,9 @@ public:
     const xcb_query_extension_reply_t* extension(xcb_extension_t& wanted) const;
     xcb_atom_t atom(const QByteArray& name);
     QByteArray atomName(xcb_atom_t atom);
-    XProperty property(xcb_window_t window, xcb_atom_t name, bool remove = false);
+    /// Asking and reading are two steps, so that several questions can share one round trip.
+    xcb_get_property_cookie_t askProperty(xcb_window_t window, xcb_atom_t name, bool remove = false) const;
+    XProperty property(xcb_get_property_cookie_t question);
 
 Q_SIGNALS:
     /// `type` is without the bit that marks an event as sent by a client.
