@@ -8,6 +8,7 @@
 #include "toolkit/console.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 namespace tovrin::host {
 namespace {
@@ -29,6 +30,9 @@ int run(int argc, char** argv) {
 
     MessengerPair messengers;
     const QApplication application(argc, argv);
+    // What the objects below leave to be deleted later has no event loop to do it.
+    const QScopeGuard deleteLeftovers(
+        [] { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); });
     SingleInstance instance;
     if (!instance.claim())
         return EXIT_SUCCESS;
