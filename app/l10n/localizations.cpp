@@ -24,8 +24,8 @@ QString localizedAppName() {
 }
 
 const AppLocalizations& lookupAppLocalizations(const Locale& locale) {
-    if (const auto language = matchLanguageCode(locale.languageCode))
-        return lookupAppLocalizations(*language);
+    if (isSupported(locale))
+        return lookupAppLocalizations(*enumByName<AppLanguage>(locale.languageCode));
     const QString name = locale.languageCode + (locale.countryCode.isEmpty() ? "" : "_") + locale.countryCode;
     throw Error("AppLocalizations.delegate failed to load unsupported locale \"" + name +
                 "\". Please report this, with the list of catalogues that the generator was given.");

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace tovrin {
@@ -19,16 +20,23 @@ constexpr std::pair<AppLanguage, QStringView> regionLanguageMap[] = {
     {AppLanguage::pt, u"BR PT AO MZ"},
 };
 
+// The withdrawn three-letter codes are left out: none of them becomes one of the eight languages, so they
+// could change no more than the text of an error.
+constexpr std::pair<QStringView, QStringView> deprecatedLanguageSubtags[] = {
+    {u"in", u"id"}, {u"iw", u"he"}, {u"ji", u"yi"}, {u"jw", u"jv"}, {u"mo", u"ro"},
+};
+
 constexpr std::pair<QStringView, QStringView> deprecatedRegionSubtags[] = {
     {u"BU", u"MM"}, {u"DD", u"DE"}, {u"FX", u"FR"}, {u"TP", u"TL"}, {u"YD", u"YE"}, {u"ZR", u"CD"},
 };
 
-QStringView preferredRegion(QStringView country) {
-    for (const auto& [deprecated, preferred] : deprecatedRegionSubtags) {
-        if (country == deprecated)
-            return preferred;
+template <std::size_t size>
+QString preferred(const QString& code, const std::pair<QStringView, QStringView> (&table)[size]) {
+    for (const auto& [deprecated, replacement] : table) {
+        if (code == deprecated)
+            return replacement.toString();
     }
-    return country;
+    return code;
 }
 
 std::optional<AppLanguage> regionLanguage(QStringView country) {
@@ -45,13 +53,23 @@ Locale Locale::parse(const QString& tag) {
     static const QRegularExpression form("^([a-z]+)(?:[-_][a-z]{4})?(?:[-_]([a-z]{2})(?![a-z]))?",
                                          QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = form.match(tag);
-    return {match.captured(1).toLower(), match.captured(2).toUpper()};
+    return {preferred(match.captured(1).toLower(), deprecatedLanguageSubtags),
+            preferred(match.captured(2).toUpper(), deprecatedRegionSubtags)};
+}
+
+bool isSupported(const Locale& locale) {
+    return std::ranges::find(supportedLanguageCodes, locale.languageCode) != supportedLanguageCodes.end();
+}
+
+Locale localeOfLanguageOption(LanguageOption option) {
+    return {nameOf(option.language), {}};
 }
 
 AppLanguage systemLanguage(const Locale& locale) {
     if (const auto language = matchLanguageCode(locale.languageCode))
         return *language;
-    return regionLanguage(preferredRegion(locale.countryCode)).value_or(AppLanguage::en);
+    return regionLanguage(preferred(locale.countryCode.toUpper(), deprecatedRegionSubtags))
+        .value_or(AppLanguage::en);
 }
 
 AppLanguage platformLanguage() {

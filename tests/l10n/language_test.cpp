@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include <cstdlib>
+
 #include <utility>
 
 namespace tovrin::test {
@@ -22,14 +24,32 @@ Settings settingsIn(const QString& appLanguage) {
 TEST(SystemLanguage, TakesTheLanguageThenTheCountryThenEnglish) {
     const std::pair<const char*, const char*> cases[] = {
         {"en_KR", "en"},       {"ko-US", "ko"},      {"ja", "ja"},          {"pt_PT", "pt"},
+        {"zh_Hans_CN", "zh"},  {"fr_CA", "fr"},      {"es_US", "es"},       {"de-CH", "de"},
         {"es-419", "es"},      {"zh_Hant_TW", "zh"}, {"yue-Hant-HK", "zh"}, {"nl_BE", "fr"},
         {"nl_BE.UTF-8", "fr"}, {"ca_es", "es"},      {"gn_UY", "es"},       {"gsw_CH", "de"},
         {"hsb_DD", "de"},      {"br_FX", "fr"},      {"umb_AO", "pt"},      {"nl_NL", "en"},
         {"ca", "en"},          {"kok_IN", "en"},     {"sr-Arab", "en"},     {"und", "en"},
-        {"C", "en"},           {"", "en"},
+        {"C", "en"},           {"", "en"},           {"iw_IL", "en"},       {"he", "en"},
     };
     for (const auto& [tag, code] : cases)
         EXPECT_EQ(nameOf(systemLanguage(Locale::parse(tag))), code) << tag;
+}
+
+TEST(SystemLanguage, WithdrawnCodesAreReplacedAsTheyAreRead) {
+    const std::pair<const char*, Locale> cases[] = {
+        {"iw_IL", {"he", "IL"}},   {"in", {"id", ""}},      {"mo-MD", {"ro", "MD"}},
+        {"hsb_DD", {"hsb", "DE"}}, {"br-FX", {"br", "FR"}}, {"zh-Hant-TW.UTF-8", {"zh", "TW"}},
+    };
+    for (const auto& [tag, locale] : cases)
+        EXPECT_EQ(Locale::parse(tag), locale) << tag;
+}
+
+TEST(CurrentLocalizations, AreKoreanUntilALanguageIsApplied) {
+    // In a process of its own, so that no other test has applied a language yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        std::_Exit(currentLocalizations().localeName() == "ko" && localizedAppName() == "토브린" ? 0 : 1),
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(LanguageSetting, NamesALanguageOrFollowsThePlatform) {
@@ -79,9 +99,24 @@ TEST(Lookup, GoesByTheLanguageAloneAndRefusesOthers) {
     for (const LanguageOption option : languageOptions)
         EXPECT_EQ(lookupAppLocalizations(option.language).languageOption(), option);
     EXPECT_EQ(lookupAppLocalizations(Locale::parse("pt_BR")).localeName(), "pt");
+    EXPECT_EQ(lookupAppLocalizations(Locale::parse("zh-Hant-HK")).localeName(), "zh");
+    EXPECT_THAT([] { lookupAppLocalizations(Locale::parse("iw")); },
+                ThrowsMessage<Error>(
+                    StartsWith("AppLocalizations.delegate failed to load unsupported locale \"he\".")));
     EXPECT_THAT([] { lookupAppLocalizations(Locale::parse("nl_BE")); },
                 ThrowsMessage<Error>(
                     StartsWith("AppLocalizations.delegate failed to load unsupported locale \"nl_BE\".")));
+}
+
+TEST(Lookup, SupportsTheEightLanguagesWhateverTheCountry) {
+    for (const LanguageOption option : languageOptions) {
+        const Locale locale = localeOfLanguageOption(option);
+        EXPECT_EQ(locale, (Locale{nameOf(option.language), ""}));
+        EXPECT_TRUE(isSupported(locale));
+        EXPECT_TRUE(isSupported(Locale::parse(nameOf(option.language) + "_US")));
+    }
+    for (const char* tag : {"nl", "iw", "und", "", "zh-Hans"})
+        EXPECT_EQ(isSupported(Locale::parse(tag)), QString(tag) == "zh-Hans") << tag;
 }
 
 TEST(LocalizationScope, TheNearestOneWinsAndOutsideAnyTheCurrentTextsServe) {
