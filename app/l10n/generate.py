@@ -16,6 +16,8 @@ TEMPLATE_LANGUAGE = "en"
 ONE_FORM = ".one"
 # Placeholders that the program fills in by itself: each is a function of MessageTable.
 CONFIGURED_VALUES = ["agentsMdAddress"]
+# The largest offset that the generated quint16 tables hold.
+OFFSET_LIMIT = 0xFFFF
 
 ENTRY = re.compile(r"(?P<key>[a-z]\w*(?:\.one)?)(?:\((?P<arguments>.*?)\))?\s*=(?P<text>.*)", re.ASCII)
 ARGUMENT = re.compile(r"\s*(?P<name>[a-z]\w*)(?P<integer>: integer)?\s*", re.ASCII)
@@ -225,7 +227,9 @@ def literal(text):
 
 def language_table(code, entries, template):
     texts = [marked_text(key, entries, template) for key in template]
-    offsets = accumulate((len(text.encode("utf-16-le")) // 2 for text in texts), initial=0)
+    offsets = list(accumulate((len(text.encode("utf-16-le")) // 2 for text in texts), initial=0))
+    if offsets[-1] > OFFSET_LIMIT:
+        raise CatalogueError(f"{code}.txt: its texts outgrow the {OFFSET_LIMIT} UTF-16 units that quint16 offsets reach")
     return LANGUAGE_TABLE.format(
         code=code,
         name=class_name(code),
@@ -264,11 +268,12 @@ def main(arguments):
     folder, output = map(Path, arguments)
     try:
         catalogues = read_catalogues(folder)
+        generated = {"app_localizations.h": header(catalogues), "app_localizations.cpp": source(catalogues)}
     except CatalogueError as error:
         sys.exit(str(error))
     output.mkdir(parents=True, exist_ok=True)
-    write_if_changed(output / "app_localizations.h", header(catalogues))
-    write_if_changed(output / "app_localizations.cpp", source(catalogues))
+    for name, text in generated.items():
+        write_if_changed(output / name, text)
 
 
 if __name__ == "__main__":

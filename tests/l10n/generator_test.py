@@ -66,6 +66,13 @@ class GeneratorTest(unittest.TestCase):
             with self.subTest(complaint):
                 self.assert_refused(self.generate(english=ENGLISH.replace(old, new)), complaint)
 
+    def test_refuses_texts_that_outgrow_the_offsets(self):
+        long_text = "x" * 40000
+        self.assert_refused(
+            self.generate(german=GERMAN.replace("Fertig", long_text).replace("{count} Regeln", long_text + "{count}")),
+            "de.txt: its texts outgrow",
+        )
+
     def test_rewording_leaves_the_header_untouched(self):
         self.assertEqual(self.generate().returncode, 0)
         header = self.output / "app_localizations.h"
