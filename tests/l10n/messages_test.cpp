@@ -113,9 +113,12 @@ TEST(Messages, TheConfiguredAddressIsNamedWithoutItsScheme) {
 TEST(Messages, EmptyTextsAndVariationSelectorsSurvive) {
     EXPECT_EQ(AppLocalizationsEn().hanjaKeyLabel(), "");
     EXPECT_EQ(AppLocalizationsKo().hanjaKeyLabel(), "한자");
-    for (const LanguageOption option : languageOptions)
-        EXPECT_TRUE(
-            lookupAppLocalizations(option.language).allowMicrophoneMenu().startsWith(u"\u26A0\uFE0E "));
+    for (const LanguageOption option : languageOptions) {
+        const AppLocalizations& t = lookupAppLocalizations(option.language);
+        for (const QString& warning : {t.allowMicrophoneMenu(), t.turnOnAccessibilityMenu(),
+                                       t.secureInputBlocked(), t.secureInputBlockedWithDetail("x")})
+            EXPECT_TRUE(warning.startsWith(u"\u26A0\uFE0E ")) << qPrintable(warning);
+    }
 }
 
 } // namespace
