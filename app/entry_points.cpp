@@ -1,11 +1,11 @@
 #include "app/entry_points.h"
 
-#include <QWidget>
+#include "app/shell/app_main.h"
 
 namespace tovrin {
 
-std::unique_ptr<QWidget> main(Messenger& /*messenger*/) {
-    return std::make_unique<QWidget>();
+std::unique_ptr<QWidget> main(Messenger& messenger) {
+    return desktopMain(messenger);
 }
 
 } // namespace tovrin

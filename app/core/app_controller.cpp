@@ -1,0 +1,88 @@
+#include "app/core/app_controller.h"
+
+#include "app/backend/managed_services.h"
+#include "app/core/hotkey_choices.h"
+#include "app/l10n/localizations.h"
+#include "toolkit/console.h"
+#include "toolkit/iso_time.h"
+
+namespace tovrin {
+namespace {
+
+constexpr qsizetype maxLogLines = 200;
+
+} // namespace
+
+AppController::AppController(Services services, Clock& clock, SoundPlayer soundPlayer)
+    : bridge_(services.bridge),
+      historyStore_(services.historyStore),
+      secureStore_(services.secureStore),
+      managed_(services.managed),
+      recorder_(services.recorder),
+      settingsStore_(services.settingsStore),
+      clock_(clock),
+      soundPlayer_(std::move(soundPlayer)) {}
+
+AppController::~AppController() = default;
+
+Task<> AppController::startUp() {
+    settings_ = settingsStore_.load();
+    if (managed_ != nullptr) {
+        managed_->accountController().attach(
+            [this] { return settings(); }, [this](const Settings& synced) { spawn(applySettings(synced)); });
+        spawn(managed_->start());
+    }
+    co_await loadHistory();
+    spawn(refreshStoredKeys());
+    spawn(ignoreFailure(configureWindow()));
+    co_await bridge_.setHoldKey(hotkeyChoiceFor(settings().holdKeyCode).keyCode);
+    co_await refreshPermissions();
+    spawn(applyLaunchAtLogin());
+    if (!settings().onboardingDone)
+        spawn(ignoreFailure(bridge_.openSettings()));
+    notifyListeners();
+}
+
+void AppController::log(const QString& message) {
+    const QString line = toLocalDateTime(clock_.now()).toString("HH:mm:ss.zzz") + " " + message;
+    printLine(line);
+    logLines_.append(line);
+    if (logLines_.size() > maxLogLines)
+        logLines_.removeFirst();
+}
+
+Task<> AppController::refreshPermissions() {
+    accessibilityTrusted_ = co_await bridge_.isAccessibilityTrusted(false);
+    microphoneStatus_ = co_await bridge_.microphoneStatus();
+    notifyListeners();
+}
+
+bool AppController::permissionsGranted() const {
+    return accessibilityTrusted_ && microphoneStatus_ == "authorized";
+}
+
+void AppController::openSettingsWindow() {
+    if (showDictationSection)
+        showDictationSection();
+    spawn([](AppController* self) -> Task<> {
+        try {
+            co_await self->bridge_.openSettings();
+        } catch (const std::exception& error) {
+            self->log("설정 창을 열지 못했어요: " + errorText(error));
+        }
+    }(this));
+}
+
+Task<> AppController::configureWindow() {
+    return bridge_.configureWindow(localizedAppName(), windowAppearance(), {880, 600}, {760, 520});
+}
+
+const SoundEffects& AppController::soundEffects() {
+    if (!soundEffects_) {
+        soundEffects_ = std::make_unique<SoundEffects>(
+            [this] { return settings_ && settings_->soundEffects; }, soundPlayer_);
+    }
+    return *soundEffects_;
+}
+
+} // namespace tovrin
