@@ -13,15 +13,39 @@ public:
     PasteRefused() : Error("PasteRefused") {}
 };
 
+/// Describes the field that a dictation is meant for.
+class ContextSource {
+public:
+    virtual ~ContextSource() = default;
+
+    /// The task may outlive the source only when the source says so.
+    virtual Task<DictationContext> getContext() = 0;
+};
+
+/// Puts a dictation's finished text into its field.
+class TextInserter {
+public:
+    virtual ~TextInserter() = default;
+
+    /// Fails with `PasteRefused` when the text could not be inserted.
+    virtual Task<> insert(QString text) = 0;
+};
+
+/// Knows nothing of the field: for a recording that comes from elsewhere.
+class EmptyContextSource final : public ContextSource {
+public:
+    Task<DictationContext> getContext() override { return completed(DictationContext{}); }
+};
+
 /// The field that one dictation is meant for.
-class InsertionTarget {
+class InsertionTarget final : public ContextSource, public TextInserter {
 public:
     explicit InsertionTarget(MethodChannel channel) : channel_(std::move(channel)) {}
 
     /// Describes the focused field and remembers it for `insert`.
-    Task<DictationContext> getContext();
+    Task<DictationContext> getContext() override;
     /// Fails with `PasteRefused` unless the remembered field still has the focus.
-    Task<> insert(QString text);
+    Task<> insert(QString text) override;
 
 private:
     MethodChannel channel_;

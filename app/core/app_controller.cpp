@@ -1,7 +1,7 @@
 #include "app/core/app_controller.h"
 
 #include "app/backend/managed_services.h"
-#include "app/core/hotkey_choices.h"
+#include "app/dictation/hotkey_choices.h"
 #include "app/l10n/localizations.h"
 #include "toolkit/console.h"
 #include "toolkit/iso_time.h"
@@ -35,7 +35,7 @@ Task<> AppController::startUp() {
     co_await loadHistory();
     spawn(refreshStoredKeys());
     spawn(ignoreFailure(configureWindow()));
-    co_await bridge_.setHoldKey(hotkeyChoiceFor(settings().holdKeyCode).keyCode);
+    co_await bridge_.setHoldKey(hotkeyChoiceFor(static_cast<int>(settings().holdKeyCode)).keyCode);
     co_await refreshPermissions();
     spawn(applyLaunchAtLogin());
     if (!settings().onboardingDone)

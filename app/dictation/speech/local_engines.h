@@ -59,6 +59,12 @@ private:
     Clock& clock_;
 };
 
+/// An operation that this engine leaves to someone else.
+class UnsupportedError : public Error {
+public:
+    using Error::Error;
+};
+
 /// Stands for the system's own recogniser, which the desktop does not use.
 class SystemSttEngine final : public SpeechEngine {
 public:

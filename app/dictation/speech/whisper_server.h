@@ -28,7 +28,7 @@ struct WhisperServerOptions {
     std::vector<int> ports{8823, 8824, 8825};
     int threads = 4;
     ProcessStarter startProcess = tovrin::startProcess;
-    ProcessSignaller signalProcess;
+    ProcessSignaller signalProcess = tovrin::signalProcess;
     /// Ours, which the watchdog watches; 0 means the running program's.
     qint64 parentProcessId = 0;
     Clock* clock = &systemClock();
@@ -81,7 +81,7 @@ private:
     static Task<bool> runStart(std::shared_ptr<WhisperServer> self);
     static Task<bool> start(std::shared_ptr<WhisperServer> self);
     static Task<> watchExit(std::weak_ptr<WhisperServer> self, std::shared_ptr<Running> running);
-    static Task<> stopRunning(std::shared_ptr<WhisperServer> self);
+    static Task<> stopRunning(std::shared_ptr<WhisperServer> self, bool forOwnStart = false);
     static Task<TranscriptionResult> send(std::shared_ptr<WhisperServer> self, QByteArray wav,
                                           QString language, std::optional<QString> prompt);
     void signal(qint64 processId, int signal) const;
@@ -94,7 +94,8 @@ private:
     std::optional<qint64> childPid_;
     std::optional<Duration> startedAt_;
     std::optional<Duration> lastFailureAt_;
-    std::optional<SharedResult<bool>> starting_;
+    /// Compared by identity, to tell whether a stop came between.
+    std::shared_ptr<SharedResult<bool>> starting_;
     std::optional<SharedResult<>> pendingStop_;
     Timer restart_;
     int generation_ = 0;

@@ -1,0 +1,63 @@
+// A controller on a scripted host, with a keychain in memory, a recorder that hears what the test says,
+// and a clock that moves by hand.
+#pragma once
+
+#include "app/core/app_controller.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/fake_recorder.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/memory_keychain.h"
+#include "tests/support/support.h"
+#include "toolkit/files.h"
+
+namespace tovrin::test {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// A host answer that fails.
+inline MethodHandler refusal(const QString& code = "refused") {
+    return [code](const MethodCall&) -> Task<Json> { throw PlatformError(code); };
+}
+
+struct ControllerTest : testing::Test {
+    /// What start-up left running ends before the objects it uses.
+    void TearDown() override { settle(); }
+
+    QStringList methodsCalled() const {
+        QStringList methods;
+        for (const MethodCall& call : host.calls)
+            methods << call.method;
+        return methods;
+    }
+
+    void writeSettings(const Json& object) { replaceFile(folder + "/settings.json", encodeJson(object)); }
+
+    /// Start-up with the settings file as it is, and the host's first calls forgotten.
+    void startUp() {
+        await(controller.startUp());
+        settle();
+        host.calls.clear();
+    }
+
+    Json savedSettings() const { return parseJson(readFile(folder + "/settings.json")); }
+
+    QString folder = scratchPath("support");
+    FakeHost host;
+    NativeBridge bridge{host.messenger()};
+    MemoryKeychain keychain;
+    FakeRecorder audio;
+    ManualClock clock;
+    RecorderService recorder{audio, defaultLevelFloor, clock};
+    SettingsStore settingsStore{folder};
+    HistoryStore historyStore{folder, clock};
+    std::vector<Sfx> sounds;
+    AppController controller{{bridge, historyStore, SecureStore(keychain), nullptr, recorder, settingsStore},
+                             clock,
+                             [this](Sfx effect) {
+                                 sounds.push_back(effect);
+                                 return completed();
+                             }};
+};
+
+} // namespace tovrin::test

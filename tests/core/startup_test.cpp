@@ -1,0 +1,97 @@
+#include "app/l10n/localizations.h"
+#include "app/shell/app_objects.h"
+#include "tests/core/controller_fixture.h"
+
+namespace tovrin::test {
+namespace {
+
+TEST_F(ControllerTest, AFirstStartTellsTheHostEverythingAndAsksItToShowTheWindow) {
+    host.answer("setLaunchAtLogin", "enabled");
+    await(controller.startUp());
+    settle();
+
+    EXPECT_THAT(methodsCalled(), ElementsAre("configureWindow", "setHoldKey", "isAccessibilityTrusted",
+                                             "microphoneStatus", "setLaunchAtLogin", "openSettings"));
+    EXPECT_EQ(host.callsOf("configureWindow").at(0), Json({{"appName", localizedAppName()},
+                                                           {"width", 880.0},
+                                                           {"height", 600.0},
+                                                           {"minWidth", 760.0},
+                                                           {"minHeight", 520.0},
+                                                           {"appearance", "dark"}}));
+    EXPECT_EQ(host.callsOf("setHoldKey").at(0), Json({{"keyCode", 61}}));
+    EXPECT_EQ(host.callsOf("isAccessibilityTrusted").at(0), Json({{"prompt", false}}));
+    EXPECT_TRUE(controller.permissionsGranted());
+    EXPECT_TRUE(controller.logLines().back().endsWith(" launchAtLogin: enabled"));
+    // Nothing is written until something changes.
+    EXPECT_FALSE(QFile::exists(folder + "/settings.json"));
+}
+
+TEST_F(ControllerTest, AStartAfterOnboardingLeavesTheWindowClosed) {
+    writeSettings({{"onboardingDone", true}, {"appearance", "system"}});
+    await(controller.startUp());
+    settle();
+    EXPECT_THAT(host.callsOf("openSettings"), IsEmpty());
+    EXPECT_FALSE(host.callsOf("configureWindow").at(0).contains("appearance"));
+}
+
+TEST_F(ControllerTest, AStoredCodeThatIsNoHoldKeyIsSentAsRightOptionAndKept) {
+    writeSettings({{"holdKeyCode", 57}});
+    await(controller.startUp());
+    EXPECT_EQ(host.callsOf("setHoldKey").at(0), Json({{"keyCode", 61}}));
+    EXPECT_EQ(controller.settings().holdKeyCode, 57);
+}
+
+TEST_F(ControllerTest, ARefusedHoldKeyEndsStartUpBeforeThePermissions) {
+    host.handle("setHoldKey", refusal());
+    EXPECT_THROW(await(controller.startUp()), PlatformError);
+    settle();
+    EXPECT_THAT(host.callsOf("isAccessibilityTrusted"), IsEmpty());
+    EXPECT_THAT(host.callsOf("openSettings"), IsEmpty());
+    EXPECT_THAT(host.callsOf("setLaunchAtLogin"), IsEmpty());
+}
+
+TEST_F(ControllerTest, StartUpBringsBackTheHistoryAndTheStoredKeysAndIgnoresWhatTheHostCantDo) {
+    HistorySnapshot kept;
+    kept.items = {{clock.now() - 1h, "raw", "kept words"}, {clock.now() - 40 * 24h, "raw", "expired"}};
+    HistoryStore::write(historyStore.file(), kept);
+    keychain.items[apiKeyStorageKey(ApiProvider::openai)] = "sk-test";
+    host.handle("configureWindow", refusal());
+    host.handle("openSettings", refusal());
+    host.handle("setLaunchAtLogin", refusal("no login items"));
+
+    await(controller.startUp());
+    settle();
+    ASSERT_EQ(controller.history().size(), 1);
+    EXPECT_EQ(controller.history().at(0).text, "kept words");
+    EXPECT_THAT(controller.storedKeys(), ElementsAre(ApiProvider::openai));
+    EXPECT_TRUE(controller.logLines().back().contains("launchAtLogin failed: "));
+}
+
+TEST_F(ControllerTest, OpeningTheSettingsWindowSelectsDictationAndLogsWhatFails) {
+    startUp();
+    int shown = 0;
+    controller.showDictationSection = [&] { ++shown; };
+    host.handle("openSettings", refusal("gone"));
+    controller.openSettingsWindow();
+    settle();
+    EXPECT_EQ(shown, 1);
+    EXPECT_THAT(host.callsOf("openSettings"), testing::SizeIs(1));
+    EXPECT_THAT(controller.logLines().back().toStdString(), testing::HasSubstr("설정 창을 열지 못했어요: "));
+}
+
+TEST(AppStart, CreatesTheObjectsAndFollowsPermissionChangesOnceStarted) {
+    FakeHost host;
+    MemoryKeychain keychain;
+    ManualClock clock;
+    AppObjects objects(host.messenger(), scratchPath("support"), keychain, clock);
+    await(startApp(objects));
+    EXPECT_TRUE(objects.controller.accessibilityTrusted());
+
+    host.answer("isAccessibilityTrusted", false);
+    host.send("permissionChanged", {{"accessibility", false}});
+    EXPECT_FALSE(objects.controller.accessibilityTrusted());
+    EXPECT_EQ(objects.controller.appearanceOverride, std::nullopt);
+}
+
+} // namespace
+} // namespace tovrin::test
