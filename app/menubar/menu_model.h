@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/bridge/native_bridge.h"
+#include "app/dictation/speech/engine_factory.h"
 #include "app/menubar/menu_prefs.h"
 #include "app/platform/audio_recorder.h"
 
@@ -12,12 +13,6 @@
 namespace tovrin {
 
 class AppLocalizations;
-
-/// What keeps local dictation from starting.
-enum class DictationIssue { model, executable };
-constexpr auto enumNames(DictationIssue) {
-    return std::array{"model", "executable"};
-}
 
 /// The member name is the `icon` word sent to the host.
 enum class MenubarIcon { recording, processing, idle, warning, off };

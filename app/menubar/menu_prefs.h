@@ -1,18 +1,12 @@
 // The three choices that belong to the menu rather than to the settings, and their form in menubar.json.
 #pragma once
 
-#include "toolkit/enum_names.h"
+#include "app/dictation/hotkey_choices.h"
 #include "toolkit/json.h"
 
 #include <functional>
 
 namespace tovrin {
-
-/// Record while the key is held, or press once to start and again to stop.
-enum class HoldMode { hold, toggle };
-constexpr auto enumNames(HoldMode) {
-    return std::array{"hold", "toggle"};
-}
 
 struct MenuPrefs {
     /// When false the hold key starts nothing and the host stops watching it.
