@@ -13,15 +13,18 @@ constexpr qsizetype maxLogLines = 200;
 
 } // namespace
 
-AppController::AppController(Services services, Clock& clock, SoundPlayer soundPlayer)
+AppController::AppController(Services services, AppControllerOptions options)
     : bridge_(services.bridge),
       historyStore_(services.historyStore),
       secureStore_(services.secureStore),
       managed_(services.managed),
       recorder_(services.recorder),
       settingsStore_(services.settingsStore),
-      clock_(clock),
-      soundPlayer_(std::move(soundPlayer)) {}
+      clock_(*options.clock),
+      soundPlayer_(std::move(options.soundPlayer)),
+      engineFactory_(std::move(options.engineFactory)),
+      createModelManager_(std::move(options.createModelManager)),
+      temporaryFolder_(std::move(options.temporaryFolder)) {}
 
 AppController::~AppController() = default;
 
@@ -34,10 +37,14 @@ Task<> AppController::startUp() {
     }
     co_await loadHistory();
     spawn(refreshStoredKeys());
+    if (modelManager_)
+        spawn(modelManager_->ensureDownloaded(true));
     spawn(ignoreFailure(configureWindow()));
+    connect(&bridge_, &NativeBridge::hotkeyEvents, this, [this](bool down) { handleHotkeyEvent(down); });
     co_await bridge_.setHoldKey(hotkeyChoiceFor(static_cast<int>(settings().holdKeyCode)).keyCode);
     co_await refreshPermissions();
     spawn(applyLaunchAtLogin());
+    spawn(warmUpWhisperServer());
     if (!settings().onboardingDone)
         spawn(ignoreFailure(bridge_.openSettings()));
     notifyListeners();

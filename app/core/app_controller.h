@@ -5,6 +5,10 @@
 #include "app/audio/recorder_service.h"
 #include "app/audio/sound_effects.h"
 #include "app/bridge/native_bridge.h"
+#include "app/dictation/dictation_pipeline.h"
+#include "app/dictation/speech/engine_factory.h"
+#include "app/dictation/speech/model_manager.h"
+#include "app/dictation/try_it_transcript.h"
 #include "app/platform/http.h"
 #include "app/platform/secure_store.h"
 #include "app/settings/history_store.h"
@@ -26,6 +30,18 @@ class ManagedServices;
 class Refiner;
 class RewriteEngine;
 
+/// What tests replace in an `AppController`.
+struct AppControllerOptions {
+    Clock* clock = &systemClock();
+    /// Plays the sound effects; empty for silence.
+    SoundPlayer soundPlayer = systemSoundPlayer();
+    EngineFactory engineFactory;
+    /// Null when there is no default model.
+    std::function<std::unique_ptr<ModelManager>()> createModelManager = &ModelManager::forDefaultModel;
+    /// For the recordings; none takes the program's private temporary folder.
+    std::optional<QString> temporaryFolder;
+};
+
 class AppController : public ChangeNotifier {
 public:
     /// The collaborators that `main` creates; they must outlive the controller. `managed` is null
@@ -39,8 +55,7 @@ public:
         SettingsStore& settingsStore;
     };
 
-    explicit AppController(Services services, Clock& clock = systemClock(),
-                           SoundPlayer soundPlayer = systemSoundPlayer());
+    explicit AppController(Services services, AppControllerOptions options = {});
     ~AppController() override;
     Q_DISABLE_COPY_MOVE(AppController)
 
@@ -126,7 +141,81 @@ public:
     /// None when nothing can rewrite a selection.
     Task<std::shared_ptr<RewriteEngine>> buildRewriteEngine();
 
+    // Local speech, in controller_speech.cpp
+
+    /// Created at the first call, and only when there is a default model; null otherwise.
+    ModelManager* modelManager();
+    /// Null until `modelManager` created it.
+    const ModelManager* existingModelManager() const { return modelManager_.get(); }
+    std::optional<QString> resolveModelPath() const;
+    LocalEngineSettings localEngineSettings() const;
+    bool hasLocalModel() const { return resolveModelPath().has_value(); }
+    /// None when local dictation can't run.
+    std::shared_ptr<SpeechEngine> speechEngine() const;
+    Task<bool> warmUpWhisperServer();
+    void onModelReady(const QString& path);
+
+    // Dictation, in controller_dictation.cpp
+
+    IndicatorState dictationState() const { return dictationState_; }
+    bool isStarting() const { return isStarting_; }
+    bool isOwnFieldMode() const { return ownFieldMode_; }
+    bool isRecording() const { return recordingPipeline_ != nullptr; }
+    const std::optional<PipelineResult>& lastResult() const { return lastResult_; }
+    /// The last dictation's error, for the dictation page.
+    const std::optional<QString>& errorMessage() const { return errorMessage_; }
+
+    /// Set from the menu's preferences.
+    bool dictationEnabled = true;
+    bool toggleMode = false;
+    /// As the host last reported the hold key.
+    ValueNotifier<bool> hotkeyDown{false};
+    /// The dictation page's test field may take a hold-key event, answering true.
+    std::function<bool(bool down)> captureHook;
+    /// Onboarding stops its guide voice.
+    std::function<Task<>()> beforeRecording;
+    /// The try-it practice's removal of its live text; while set, previews and transcripts are published.
+    std::function<Task<>()> tryItHook;
+    ValueNotifier<std::optional<TryItTranscript>> tryItTranscript;
+
+    /// The listener of the host's hold-key events.
+    void handleHotkeyEvent(bool down);
+    /// With a context, for the program's own field.
+    Task<> startDictation(std::optional<DictationContext> context = std::nullopt);
+    Task<std::optional<PipelineResult>> stopDictation(bool paste = true);
+    /// False when nothing was cancelled, also when pasting had begun.
+    Task<bool> cancelDictation();
+    /// Stores the state, shows `shown` (default: the state) on the host's indicator, and notifies.
+    void setDictationState(IndicatorState state, std::optional<IndicatorState> shown = std::nullopt,
+                           std::optional<QString> label = std::nullopt);
+    Task<> showIndicator(IndicatorState state, QString label);
+    /// Keeps the message for the page and shows the label as failed; the stored state stays.
+    void failDictation(const QString& message, const QString& label);
+    /// Why local dictation can't run, or how far the model's download is.
+    QString localEngineStatusText() const;
+    void recordHistory(const PipelineResult& result);
+    /// Puts the spellings that polishing taught into the dictionary.
+    Task<> learnFromResult(PipelineResult result);
+    void publishRawTranscript(const QString& text);
+    Task<> beforePaste();
+
+    // Own-field dictation and live preview, in controller_own_field.cpp
+
+    /// True when the recording for the program's own field began.
+    Task<bool> startFieldDictation(DictationContext context);
+    Task<std::optional<PipelineResult>> stopOwnFieldDictation();
+    Task<bool> cancelOwnFieldDictation();
+
 private:
+    Task<> onHotkey(bool down);
+    Task<bool> ensureMicrophonePermission(bool ownField);
+    Task<std::shared_ptr<DictationPipeline>> buildPipeline(std::shared_ptr<SpeechEngine> engine);
+    void startLevelMeter();
+    Task<> stopLevelMeter();
+    void schedulePreview(const std::shared_ptr<DictationPipeline>& pipeline);
+    void stopPreview();
+    Task<> runPreview(std::shared_ptr<DictationPipeline> pipeline);
+
     void queueHistoryWrite(std::function<Task<>()> job);
     Task<> checkKeyPresence(ApiProvider provider);
     std::uint64_t keyVersion(ApiProvider provider) const;
@@ -142,6 +231,10 @@ private:
     SettingsStore& settingsStore_;
     Clock& clock_;
     SoundPlayer soundPlayer_;
+    const EngineFactory engineFactory_;
+    std::function<std::unique_ptr<ModelManager>()> createModelManager_;
+    std::unique_ptr<ModelManager> modelManager_;
+    std::optional<QString> temporaryFolder_;
     HttpClient http_{clock_};
     std::unique_ptr<SoundEffects> soundEffects_;
 
@@ -158,6 +251,18 @@ private:
     SerialChain historyChain_;
 
     QStringList logLines_;
+
+    IndicatorState dictationState_ = IndicatorState::idle;
+    std::shared_ptr<DictationPipeline> recordingPipeline_;
+    std::shared_ptr<DictationPipeline> runningPipeline_;
+    bool isStarting_ = false;
+    bool ownFieldMode_ = false;
+    SerialChain pendingChain_;
+    Timer previewTimer_;
+    bool previewBusy_ = false;
+    LevelSubscription levelSubscription_;
+    std::optional<PipelineResult> lastResult_;
+    std::optional<QString> errorMessage_;
 };
 
 } // namespace tovrin

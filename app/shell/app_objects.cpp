@@ -10,7 +10,8 @@ AppObjects::AppObjects(Messenger& messenger, const QString& folder, Keychain& ke
       managed(createManagedServices(keychain, clock)),
       settingsStore(folder),
       historyStore(folder, clock),
-      controller({bridge, historyStore, secureStore, managed.get(), recorderService, settingsStore}, clock) {
+      controller({bridge, historyStore, secureStore, managed.get(), recorderService, settingsStore},
+                 {.clock = &clock}) {
     controller.appearanceOverride = std::nullopt;
 }
 

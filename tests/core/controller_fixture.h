@@ -52,12 +52,39 @@ struct ControllerTest : testing::Test {
     SettingsStore settingsStore{folder};
     HistoryStore historyStore{folder, clock};
     std::vector<Sfx> sounds;
-    AppController controller{{bridge, historyStore, SecureStore(keychain), nullptr, recorder, settingsStore},
-                             clock,
-                             [this](Sfx effect) {
-                                 sounds.push_back(effect);
-                                 return completed();
-                             }};
+    /// Plays the command-line speech program: each run says the transcript, or waits for the gate first.
+    struct ScriptedWhisper {
+        QString transcript = "the quick brown fox jumps over the lazy dog";
+        std::optional<SharedResult<>> gate;
+        std::vector<Command> runs;
+    };
+    static Task<ProcessResult> runWhisper(std::shared_ptr<ScriptedWhisper> script, Command command) {
+        script->runs.push_back(command);
+        if (const auto gate = script->gate)
+            co_await *gate;
+        co_return ProcessResult{0, "[00:00:00.000 --> 00:00:02.000]  " + script->transcript, {}};
+    }
+    std::shared_ptr<ScriptedWhisper> whisper = std::make_shared<ScriptedWhisper>();
+    WhisperServerRegistry servers;
+
+    AppController controller{
+        {bridge, historyStore, SecureStore(keychain), nullptr, recorder, settingsStore},
+        {
+            .clock = &clock,
+            .soundPlayer =
+                [this](Sfx effect) {
+                    sounds.push_back(effect);
+                    return completed();
+                },
+            .engineFactory = EngineFactory({
+                .servers = &servers,
+                .runProcess =
+                    [script = whisper](Command command) { return runWhisper(script, std::move(command)); },
+                .clock = &clock,
+            }),
+            .createModelManager = [] { return std::unique_ptr<ModelManager>(); },
+            .temporaryFolder = scratchPath("tmp"),
+        }};
 };
 
 } // namespace tovrin::test
