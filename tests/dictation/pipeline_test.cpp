@@ -1,6 +1,8 @@
+#include "app/bridge/native_bridge.h"
 #include "app/dictation/checks/audio_checks.h"
 #include "app/dictation/dictation_pipeline.h"
 #include "app/dictation/speech/preview_transcriber.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/fake_recorder.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/support.h"
@@ -735,6 +737,35 @@ TEST_F(Pipeline, OffersNoPreviewWithAnEngineThatCannotGiveOne) {
     await(pipeline->startRecording());
     EXPECT_EQ(await(pipeline->previewTranscript()), std::nullopt);
     EXPECT_THAT(engine->calls, IsEmpty());
+}
+
+TEST_F(Pipeline, PastesThroughTheHostIntoTheFieldThatItNamed) {
+    FakeHost host;
+    NativeBridge bridge{host.messenger()};
+    const auto target = std::make_shared<InsertionTarget>(bridge.channel());
+    PipelineSetup parts = setup();
+    parts.contextSource = target;
+    parts.inserter = target;
+    pipeline = std::make_unique<DictationPipeline>(std::move(parts));
+    await(pipeline->startRecording());
+    clock.advance(1s);
+    const std::optional<PipelineResult> result = await(pipeline->finish(true));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->context.appName, "Notes");
+    EXPECT_TRUE(result->pasted);
+    EXPECT_THAT(host.callsOf("paste"),
+                ElementsAre(Json({{"text", "send the report today"}, {"target", "field-1"}})));
+}
+
+TEST(ContextSources, AskTheHostAfreshOrKnowNothing) {
+    FakeHost host;
+    NativeBridge bridge{host.messenger()};
+    HostContextSource source(bridge.channel());
+    EXPECT_EQ(await(source.getContext()).appName, "Notes");
+    host.answer("getContext", {{"isSecureField", true}});
+    EXPECT_TRUE(await(source.getContext()).secure);
+    EXPECT_EQ(host.callsOf("getContext").size(), 2U);
+    EXPECT_EQ(await(EmptyContextSource().getContext()), DictationContext{});
 }
 
 TEST(StageTiming, IsWrittenInWholeMilliseconds) {
