@@ -162,7 +162,8 @@ Task<PipelineResult> run(StatePointer state, std::shared_ptr<CancelHandle> handl
 
     PipelineResult result{.rawText = applyReplacements(verdict.text, setup.dictionary)};
     const QString& raw = result.rawText;
-    state->log("STT " + milliseconds(stage.elapsed()) + "ms: " + QString::number(codePointCount(raw)) + "자");
+    state->log("STT " + milliseconds(timings.last().duration) + "ms: " + QString::number(codePointCount(raw)) +
+               "자");
     if (!raw.isEmpty() && setup.onRawText) {
         try {
             setup.onRawText(raw);
