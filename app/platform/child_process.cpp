@@ -1,6 +1,9 @@
 #include "app/platform/child_process.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+
+#include <signal.h>
 
 namespace tovrin {
 
@@ -60,6 +63,16 @@ Task<ChildProcess> startProcess(Command command) {
 Task<ProcessResult> runProcess(Command command) {
     const ChildProcess child = co_await ChildProcess::start(std::move(command));
     co_return co_await child.finished();
+}
+
+void signalProcess(qint64 processId, int signal) {
+    if (processId <= 0)
+        throw ArgumentError("processId", "Must name one process");
+    ::kill(static_cast<pid_t>(processId), signal);
+}
+
+qint64 ownProcessId() {
+    return QCoreApplication::applicationPid();
 }
 
 } // namespace tovrin

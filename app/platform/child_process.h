@@ -70,4 +70,11 @@ using ProcessStarter = std::function<Task<ChildProcess>(Command)>;
 Task<ProcessResult> runProcess(Command command);
 using ProcessRunner = std::function<Task<ProcessResult>(Command)>;
 
+/// Sends a POSIX signal to one process. An id that is not positive names a process group or every
+/// process, so it is refused with an `ArgumentError`.
+void signalProcess(qint64 processId, int signal);
+
+/// This program's own process id.
+qint64 ownProcessId();
+
 } // namespace tovrin
