@@ -1,9 +1,11 @@
 #include "app/bridge/native_bridge.h"
 #include "app/dictation/checks/audio_checks.h"
 #include "app/dictation/dictation_pipeline.h"
-#include "app/dictation/speech/preview_transcriber.h"
+#include "app/dictation/preview_transcriber.h"
+#include "app/dictation/speech/local_engines.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/fake_recorder.h"
+#include "tests/support/http_peer.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/support.h"
 #include "toolkit/files.h"
@@ -729,6 +731,31 @@ TEST_F(Preview, StaysQuietForSilenceASecureFieldOrADroppedTranscript) {
     await(pipeline->startRecording());
     EXPECT_EQ(await(pipeline->previewTranscript()), std::nullopt);
     EXPECT_EQ(previewEngine->previews.size(), 1);
+}
+
+TEST_F(Pipeline, PreviewsThroughTheLocalServerOnceItIsReady) {
+    HttpPeer peer;
+    peer.on("GET /", PeerReply{.headers = {{"Server", "whisper.cpp"}}});
+    peer.on("POST /inference",
+            jsonReply({{"text", " send the report today\n"}, {"segments", Json::array()}}));
+    const auto server = std::make_shared<WhisperServer>("whisper-server", scratchPath("model.bin"),
+                                                        WhisperServerOptions{.ports = {peer.port()}});
+    PipelineSetup parts = setup();
+    parts.speechEngine = std::make_shared<WhisperServerEngine>(
+        server, std::make_shared<WhisperCliEngine>(scratchPath("model.bin")));
+    pipeline = std::make_unique<DictationPipeline>(std::move(parts));
+    EXPECT_TRUE(pipeline->offersPreview());
+    await(pipeline->startRecording());
+    EXPECT_EQ(await(pipeline->previewTranscript()), std::nullopt);
+    EXPECT_TRUE(peer.requests("POST /inference").empty());
+
+    ASSERT_TRUE(await(server->ensureStarted()));
+    EXPECT_EQ(await(pipeline->previewTranscript()), "send the report today");
+    const std::vector<PeerRequest> sent = peer.requests("POST /inference");
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent.front().form.at("file"), recorder.wav);
+    EXPECT_EQ(sent.front().form.at("language"), "en");
+    await(pipeline->discardRecording());
 }
 
 TEST_F(Pipeline, OffersNoPreviewWithAnEngineThatCannotGiveOne) {
