@@ -117,7 +117,7 @@ Task<bool> confirmAndApplyAgentChange(QPointer<QObject> view,
     std::optional<QString> planError;
     try {
         plan = integration->plan(remove);
-    } catch (const Error& error) {
+    } catch (const std::exception& error) {
         planError = errorText(error);
     }
     if (planError) {

@@ -8,12 +8,6 @@
 namespace tovrin {
 namespace {
 
-bool holdsOwnServer(const Json& servers) {
-    return servers.is_object() && std::ranges::any_of(ownServerNames, [&](const QString& name) {
-               return servers.contains(name.toStdString());
-           });
-}
-
 bool isOwnHook(const Json& hook) {
     return hook.is_object() && hasOwnHookCommand(asText(member(hook, "command")).value_or(QString()));
 }
@@ -54,6 +48,8 @@ Json claudeStopHookEntry(const QString& command) {
 }
 
 Json addClaudeStopHook(const Json& settings, const QString& command) {
+    if (!settings.is_object())
+        throw AgentPlanError("Claude Code's settings are not a JSON object");
     Json copy = settings;
     Json hooks = copy.contains("hooks") ? copy["hooks"] : Json::object();
     Json stop = hooks.contains("Stop") ? hooks["Stop"] : Json::array();
@@ -140,15 +136,7 @@ QStringList claudeMcpNames(const QString& claudeJson) {
 }
 
 bool claudeHasMcp(const QString& claudeJson) {
-    const std::optional<Json> root = tryParseJson(claudeJson.toUtf8());
-    if (!root)
-        return false;
-    if (holdsOwnServer(member(*root, "mcpServers")))
-        return true;
-    const Json& projects = member(*root, "projects");
-    return projects.is_object() && std::ranges::any_of(projects, [](const Json& project) {
-               return holdsOwnServer(member(project, "mcpServers"));
-           });
+    return !claudeMcpNames(claudeJson).isEmpty();
 }
 
 QString ClaudeCodeIntegration::settingsPath() const {

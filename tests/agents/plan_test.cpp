@@ -279,6 +279,15 @@ TEST(CodexPlan, MakesNoPlanOverAFileThatIsNotText) {
     home.makeFolder("/.codex");
     writeFile(home.path("/.codex/config.toml"), "model = \"\xff\"\n");
     EXPECT_THROW(planOf(home, CodingAgent::codex, false), FormatError);
+    // Nor over one that can't be read at all.
+    for (const CodingAgent agent : {CodingAgent::codex, CodingAgent::hermes}) {
+        test::AgentHome unreadable("unreadable");
+        unreadable.makeFolder(
+            agentIntegrations(unreadable.environment())[std::size_t(agent)]->configPath().mid(
+                unreadable.home().size()));
+        for (const bool remove : {false, true})
+            EXPECT_THROW(planOf(unreadable, agent, remove), FileSystemError);
+    }
 }
 
 // Hermes Agent
