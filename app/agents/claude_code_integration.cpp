@@ -191,8 +191,9 @@ AgentPlan ClaudeCodeIntegration::plan(bool remove) const {
     }
     for (const QString& name : mcpNames())
         plan.steps.push_back(commandStep(found.has_value(), claudeMcpRemoveCommand(program, name), true));
-    if (ownHook) {
-        const ClaudeHookRemoval removal = removeOwnClaudeHooks(settings);
+    const ClaudeHookRemoval removal = removeOwnClaudeHooks(settings);
+    // The raw text may name the tool elsewhere than in a hook; then there is nothing to rewrite.
+    if (ownHook && !removal.removed.isEmpty()) {
         plan.steps.push_back({.kind = StepKind::editFile,
                               .purposes = {AgentPurpose::doneHook},
                               .path = path,

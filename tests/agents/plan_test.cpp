@@ -160,6 +160,9 @@ TEST(ClaudeCodePlan, DisconnectingNothingIsAnEmptyPlan) {
     home.write("/.claude.json", "{not json");
     home.write("/.claude/settings.json", R"({"hooks": {"Stop": []}})");
     EXPECT_TRUE(planOf(home, CodingAgent::claudeCode, true).steps.empty());
+    // The tool named outside any hook is no hook to remove, and no reason to rewrite the file.
+    home.write("/.claude/settings.json", R"({"note": "run tovrin hook x by hand", "hooks": {}})");
+    EXPECT_TRUE(planOf(home, CodingAgent::claudeCode, true).steps.empty());
 }
 
 TEST(ClaudeCodePlan, MakesNoPlanOverSettingsItCantEdit) {
