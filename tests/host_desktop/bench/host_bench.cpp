@@ -96,5 +96,36 @@ TEST_F(Bench, ContextAndPaste) {
     }
 }
 
+// What a program that hangs costs each call, and what our own window in front costs.
+TEST_F(Bench, FrozenTargetAndOwnWindow) {
+    for (const TargetKind kind : enumValues<TargetKind>()) {
+        TargetProgram target(kind);
+        if (kind != TargetKind::offBus)
+            ASSERT_TRUE(eventually([&] { return call("getContext").contains("fieldContent"); }));
+        const Json context = call("getContext");
+        target.freeze();
+        const std::string name = nameOf(kind).toStdString() + " frozen";
+        std::vector<double> contexts;
+        std::vector<double> pastes;
+        for (int round = 0; round < 3; ++round) {
+            pastes.push_back(time("paste", {{"text", "stray"}, {"target", context.at("pasteTarget")}}));
+            contexts.push_back(time("getContext"));
+        }
+        std::cout << name << ": paste " << pastes[0] << ", " << pastes[1] << ", " << pastes[2]
+                  << " ms; getContext " << contexts[0] << ", " << contexts[1] << ", " << contexts[2] << " ms"
+                  << std::endl;
+        target.thaw();
+    }
+
+    const TargetProgram behind(TargetKind::gtk);
+    call("openSettings");
+    ASSERT_TRUE(eventually([&] { return window.isActiveWindow(); }));
+    ASSERT_TRUE(eventually([&] { return call("getContext").contains("fieldContent"); }));
+    std::vector<double> contexts;
+    for (int round = 0; round < rounds; ++round)
+        contexts.push_back(time("getContext"));
+    print("own window getContext", contexts);
+}
+
 } // namespace
 } // namespace tovrin::test
