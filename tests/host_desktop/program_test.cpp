@@ -60,11 +60,16 @@ TEST(Program, EndsInGoodOrderOnASignal) {
 }
 
 TEST(Program, SaysInOneLineThatThereIsNoDisplay) {
-    const ScopedEnvironment display("DISPLAY", std::nullopt);
-    Program program;
-    EXPECT_EQ(program.outcome(), 1);
-    EXPECT_EQ(program.readAllStandardError(),
-              "[brisko] Tovrin needs an X11 display, and cannot open DISPLAY=\n");
+    const std::pair<std::optional<QString>, QByteArray> cases[] = {
+        {std::nullopt, "but DISPLAY is not set"},
+        {":65000", "and cannot open DISPLAY=:65000"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const ScopedEnvironment display("DISPLAY", name);
+        Program program;
+        EXPECT_EQ(program.outcome(), 1);
+        EXPECT_EQ(program.readAllStandardError(), "[brisko] Tovrin needs an X11 display, " + reason + "\n");
+    }
 }
 
 /// Starts what a desktop entry names, as the session would, and gives the path of the program that then
