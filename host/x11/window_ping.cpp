@@ -12,6 +12,12 @@ WindowPing::WindowPing(XConnection& x, Clock& clock)
     connect(&x, &XConnection::eventReceived, this, &WindowPing::handleEvent);
 }
 
+WindowPing::~WindowPing() {
+    // So that those who wait can end.
+    for (const auto& [window, question] : std::exchange(asked_, {}))
+        question.answer.fail(TimeoutError("The program was not asked to the end"));
+}
+
 Task<> WindowPing::answered(xcb_window_t window) {
     if (!takesPing(window))
         co_return;

@@ -11,6 +11,8 @@ namespace tovrin::host {
 class WindowPing : public QObject {
 public:
     WindowPing(XConnection& x, Clock& clock);
+    ~WindowPing() override;
+    Q_DISABLE_COPY_MOVE(WindowPing)
 
     /// Once the program has answered, or at once when its window takes no such question. A `TimeoutError`
     /// when it has not answered for a few seconds; after that it is asked anew.

@@ -56,6 +56,17 @@ TEST_P(AnyTarget, GetsNothingOnceAnotherWindowIsInFrontOrItHasExited) {
     EXPECT_EQ(readClipboard(), "mine");
 }
 
+TEST_P(AnyTarget, OutlivesATargetThatEndsWhileItIsAsked) {
+    const Json before = contextOnceKnown();
+    target.freeze();
+    auto pasted = channel.invoke("paste", {{"text", "stray"}, {"target", before.at("pasteTarget")}});
+    settle();
+    target.kill();
+    patience.advance(350ms);
+    EXPECT_EQ(await(std::move(pasted)), false);
+    EXPECT_FALSE(call("getContext").contains("pasteTarget"));
+}
+
 TEST_P(TargetOnBus, TellsTheTextAroundTheCursor) {
     target.setText("한글 😀😀 a\n", "", "뒤");
     Json context = contextWithText();
