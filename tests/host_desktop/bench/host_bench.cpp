@@ -74,16 +74,25 @@ TEST_F(Bench, ContextAndPaste) {
         std::vector<double> pastes;
         std::vector<double> afterCopies;
         std::vector<double> afterPictures;
+        std::vector<double> afterOwnCopies;
         for (int round = 0; round < rounds; ++round) {
             const bool copied = round % 8 == 0;
             const bool pictured = round % 8 == 4;
+            const bool ownCopy = round % 8 == 2;
+            if (ownCopy) {
+                const QString words = "its own words " + QString::number(round);
+                target.setText("", words);
+                pressKeys("ctrl+c");
+                ASSERT_TRUE(eventually([&] { return readClipboard() == words.toUtf8(); }));
+                target.setText("");
+            }
             if (copied)
                 copyToClipboard("copied by another program " + QByteArray::number(round));
             if (pictured)
                 copyToClipboard(picture, "image/png");
             const Json context = call("getContext");
             const QString text = "말 😀\nline " + QString::number(round);
-            auto& times = copied ? afterCopies : pictured ? afterPictures : pastes;
+            auto& times = copied ? afterCopies : pictured ? afterPictures : ownCopy ? afterOwnCopies : pastes;
             times.push_back(time("paste", {{"text", text}, {"target", context.at("pasteTarget")}}));
             // The program fetches the text once it sees the keystroke; only then may the restore come.
             EXPECT_TRUE(eventually([&] { return target.text().contains(text); })) << name;
@@ -93,6 +102,7 @@ TEST_F(Bench, ContextAndPaste) {
         print(name + " paste", pastes);
         print(name + " paste over another program's copy", afterCopies);
         print(name + " paste over another program's picture", afterPictures);
+        print(name + " paste over the program's own copy", afterOwnCopies);
     }
 }
 
