@@ -2,6 +2,8 @@
 
 #include "toolkit/console.h"
 
+#include <QPointer>
+
 namespace tovrin::host {
 namespace {
 
@@ -45,7 +47,9 @@ void IncomingCalls::removeNotification() {
 }
 
 Task<> IncomingCalls::addIncomingRequest(Notification notification) {
-    if (!co_await platform_.notifications.requestAuthorization() || platform_.workspace.isHostFrontmost())
+    const QPointer self(this);
+    const bool granted = co_await platform_.notifications.requestAuthorization();
+    if (!self || !granted || platform_.workspace.isHostFrontmost())
         co_return;
     try {
         co_await platform_.notifications.add(std::move(notification));

@@ -23,9 +23,11 @@ void describeApplication() {
 
 int run(int argc, char** argv) {
     // Qt would abort, with a page of advice on its plug-ins.
-    if (!XConnection::isDisplayAvailable())
-        throw Error("Tovrin needs an X11 display, and cannot open DISPLAY=" +
-                    qEnvironmentVariable("DISPLAY"));
+    if (!XConnection::isDisplayAvailable()) {
+        const QString display = qEnvironmentVariable("DISPLAY");
+        throw Error("Tovrin needs an X11 display, " +
+                    (display.isEmpty() ? "but DISPLAY is not set" : "and cannot open DISPLAY=" + display));
+    }
     qputenv("QT_QPA_PLATFORM", "xcb");
 
     MessengerPair messengers;

@@ -1,5 +1,6 @@
 #include "host/x11/atspi_bus.h"
 
+#include "toolkit/errors.h"
 #include "toolkit/text.h"
 
 #include <QDBusArgument>
@@ -31,6 +32,11 @@ constexpr std::size_t searchLimit = 400;
 qsizetype unitOffset(const QString& text, std::optional<int> reportedLength, int offset) {
     offset = std::max(offset, 0);
     return reportedLength == text.size() ? offset : firstCodePoints(text, offset).size();
+}
+
+/// What a question fails with when the answer comes after the end.
+Error gone() {
+    return Error("The accessibility bus was left");
 }
 
 } // namespace
@@ -70,7 +76,10 @@ void AtSpiBus::handleFocusChange(const QDBusMessage& event) {
 Task<std::optional<DBusObject>> AtSpiBus::focusedObject(ProcessId pid) {
     if (joined_.isSettled() && !bus_.isConnected())
         joined_ = SharedResult<>(join());
+    const QPointer self(this);
     co_await joined_;
+    if (!self)
+        throw gone();
 
     if (const auto known = co_await stillFocused(pid))
         co_return known;
@@ -216,7 +225,11 @@ Task<std::optional<int>> AtSpiBus::textProperty(DBusObject object, QString name)
 
 Task<QVariantList> AtSpiBus::ask(DBusObject object, QString interface, QString method,
                                  QVariantList arguments) {
+    const QPointer self(this);
     const QDBusMessage reply = co_await awaitReply(bus_, methodCall(object, interface, method, arguments));
+    // Every question ends here, so that nothing goes on to touch what is gone.
+    if (!self)
+        throw gone();
     co_return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments() : QVariantList();
 }
 

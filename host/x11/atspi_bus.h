@@ -12,7 +12,8 @@
 
 namespace tovrin::host {
 
-/// Nothing here has a time limit of its own: a task lasts as long as the application takes.
+/// Nothing here has a time limit of its own: a task lasts as long as the application takes. A task that
+/// ends after the object fails with an `Error`.
 class AtSpiBus : public QObject {
     Q_OBJECT
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDBusReply>
+#include <QPointer>
 
 namespace tovrin::host {
 namespace {
@@ -38,7 +39,10 @@ Task<bool> DBusNotifications::requestAuthorization() {
 
 Task<> DBusNotifications::add(Notification notification) {
     listen();
+    const QPointer self(this);
     const QDBusReply<QStringList> capabilities = co_await callService("GetCapabilities");
+    if (!self)
+        co_return;
     const bool readsMarkup = capabilities.value().contains("body-markup");
     const QVariantMap hints{
         {"category", "x-tovrin." + notification.category.id},
@@ -57,6 +61,8 @@ Task<> DBusNotifications::add(Notification notification) {
         neverExpires,
     };
     const QDBusReply<uint> number = co_await callService("Notify", arguments);
+    if (!self)
+        co_return;
     if (!number.isValid())
         throw Error(number.error().message());
     shown_.erase(replaced);

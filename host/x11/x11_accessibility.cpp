@@ -62,6 +62,9 @@ Task<Element> X11Accessibility::withFocusedField(Element window) {
     if (const auto object = co_await bus_.focusedObject(window.pid)) {
         window.field = fieldName(*object);
         window.isSecureTextField = co_await bus_.isPasswordField(*object);
+    } else {
+        // Keys sent to a program that hangs would take effect once it wakes, long after the text is gone.
+        co_await ping_.answered(static_cast<xcb_window_t>(window.window));
     }
     co_return window;
 }

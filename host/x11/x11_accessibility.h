@@ -4,6 +4,7 @@
 #include "host/platform/accessibility.h"
 #include "host/platform/keyboard.h"
 #include "host/x11/atspi_bus.h"
+#include "host/x11/window_ping.h"
 #include "host/x11/x_connection.h"
 #include "toolkit/clock.h"
 
@@ -14,7 +15,7 @@ namespace tovrin::host {
 class X11Accessibility final : public Accessibility {
 public:
     X11Accessibility(XConnection& x, Keyboard& keyboard, Clock& clock)
-        : x_(x), keyboard_(keyboard), clock_(clock) {}
+        : x_(x), keyboard_(keyboard), clock_(clock), ping_(x, clock) {}
 
     /// X11 asks nobody: whoever can hear and press keys is trusted.
     bool isTrusted(bool /*prompt*/) override { return keyboard_.canPostEvents(); }
@@ -33,6 +34,7 @@ private:
     Keyboard& keyboard_;
     Clock& clock_;
     AtSpiBus bus_;
+    WindowPing ping_;
     /// What each frozen process has yet to answer.
     std::map<ProcessId, Task<>> overdue_;
 };

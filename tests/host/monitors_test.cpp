@@ -48,8 +48,15 @@ TEST_F(HoldKey, StartsAfreshWhenTheTrustChanges) {
     clock.advance(4s);
     keyboard.change(61, 0);
     keyboard.change(61, 0x40);
-    const Json revoked = {{"permissionChanged", {{"accessibility", false}}}};
-    EXPECT_THAT(takeEvents(), ElementsAre(hotkey(true), revoked, hotkey(true)));
+    const auto trust = [](bool trusted) { return Json{{"permissionChanged", {{"accessibility", trusted}}}}; };
+    EXPECT_THAT(takeEvents(), ElementsAre(hotkey(true), trust(false), hotkey(true)));
+
+    accessibility.trusted = true;
+    clock.advance(1999ms);
+    EXPECT_THAT(takeEvents(), IsEmpty());
+    clock.advance(1ms);
+    keyboard.change(61, 0);
+    EXPECT_THAT(takeEvents(), ElementsAre(trust(true)));
 }
 
 struct SecureInputPoll : HostTest {

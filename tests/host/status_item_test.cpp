@@ -1,6 +1,7 @@
 #include "host/images.h"
 #include "tests/host/scripted_host.h"
 
+#include <QPainter>
 #include <QPointer>
 
 namespace tovrin::test {
@@ -43,6 +44,30 @@ TEST(StatusIcon, LooksDifferentInEachState) {
         seen << imageOf(statusIcon(state));
     }
     EXPECT_EQ(imageOf(statusIcon("unheard of")), seen.front());
+}
+
+/// The share of the icon's square that stands out from the panel by a third of the scale of grey.
+double contrastOn(const QIcon& icon, const QColor& panel) {
+    QImage image(22, 22, QImage::Format_RGB32);
+    image.fill(panel);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, icon.pixmap(22));
+    painter.end();
+    int standing = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            standing += std::abs(qGray(image.pixel(x, y)) - qGray(panel.rgb())) > 85;
+    }
+    return double(standing) / (image.width() * image.height());
+}
+
+// The tray's colour is unknown, and the greyed look of "off" must still show.
+TEST(StatusIcon, StandsOutOnLightAndDarkPanels) {
+    for (const char* state : {"idle", "recording", "processing", "ringing", "warning", "off"}) {
+        for (const QColor panel : {QColor(Qt::white), QColor(0xe8e8e8), QColor(0x3c3c3c), QColor(Qt::black)})
+            EXPECT_GT(contrastOn(statusIcon(state), panel), 0.1)
+                << state << " " << panel.name().toStdString();
+    }
 }
 
 TEST_F(StatusBar, FollowsTheNameAndTheIndicatorUntilAppSendsAMenu) {

@@ -38,6 +38,17 @@ struct WithTarget : DesktopHost, testing::WithParamInterface<TargetKind> {
         return nameOf(info.param).toStdString();
     }
 
+    /// The context with a paste target, and with the field's text where the program is on the bus.
+    Json contextOnceKnown() const {
+        Json context;
+        EXPECT_TRUE(eventually([&] {
+            context = call("getContext");
+            return context.contains("pasteTarget") &&
+                   (context.contains("fieldContent") || GetParam() == TargetKind::offBus);
+        }));
+        return context;
+    }
+
     TargetProgram target{GetParam()};
 };
 

@@ -56,6 +56,17 @@ TEST_P(AnyTarget, GetsNothingOnceAnotherWindowIsInFrontOrItHasExited) {
     EXPECT_EQ(readClipboard(), "mine");
 }
 
+TEST_P(AnyTarget, OutlivesATargetThatEndsWhileItIsAsked) {
+    const Json before = contextOnceKnown();
+    target.freeze();
+    auto pasted = channel.invoke("paste", {{"text", "stray"}, {"target", before.at("pasteTarget")}});
+    settle();
+    target.kill();
+    patience.advance(350ms);
+    EXPECT_EQ(await(std::move(pasted)), false);
+    EXPECT_FALSE(call("getContext").contains("pasteTarget"));
+}
+
 TEST_P(TargetOnBus, TellsTheTextAroundTheCursor) {
     target.setText("한글 😀😀 a\n", "", "뒤");
     Json context = contextWithText();
@@ -81,8 +92,8 @@ TEST_P(TargetOnBus, GetsNothingInAnotherFieldOrAPasswordField) {
     EXPECT_EQ(target.text(Field::line) + target.text(Field::password), "");
 }
 
-TEST_P(TargetOnBus, CostsOneLimitWhenFrozen) {
-    const Json before = contextWithText();
+TEST_P(AnyTarget, CostsOneLimitWhenFrozen) {
+    const Json before = contextOnceKnown();
     target.freeze();
     auto pasted = channel.invoke("paste", {{"text", "stray"}, {"target", before.at("pasteTarget")}});
     EXPECT_EQ(call("microphoneStatus"), "authorized");
@@ -92,7 +103,7 @@ TEST_P(TargetOnBus, CostsOneLimitWhenFrozen) {
     EXPECT_TRUE(frozen.contains("appId") && !frozen.contains("pasteTarget"));
 
     target.thaw();
-    EXPECT_EQ(paste("back", contextWithText()), true);
+    EXPECT_EQ(paste("back", contextOnceKnown()), true);
     EXPECT_TRUE(eventually([&] { return target.text() == "back"; }));
 }
 

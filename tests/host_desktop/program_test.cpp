@@ -3,6 +3,7 @@
 #include "toolkit/files.h"
 
 #include <QDBusConnectionInterface>
+#include <QFile>
 
 #include <csignal>
 
@@ -59,27 +60,79 @@ TEST(Program, EndsInGoodOrderOnASignal) {
 }
 
 TEST(Program, SaysInOneLineThatThereIsNoDisplay) {
-    const ScopedEnvironment display("DISPLAY", std::nullopt);
-    Program program;
-    EXPECT_EQ(program.outcome(), 1);
-    EXPECT_EQ(program.readAllStandardError(),
-              "[brisko] Tovrin needs an X11 display, and cannot open DISPLAY=\n");
+    const std::pair<std::optional<QString>, QByteArray> cases[] = {
+        {std::nullopt, "but DISPLAY is not set"},
+        {":65000", "and cannot open DISPLAY=:65000"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const ScopedEnvironment display("DISPLAY", name);
+        Program program;
+        EXPECT_EQ(program.outcome(), 1);
+        EXPECT_EQ(program.readAllStandardError(), "[brisko] Tovrin needs an X11 display, " + reason + "\n");
+    }
+}
+
+/// Starts what a desktop entry names, as the session would, and gives the path of the program that then
+/// claims the session; empty when none does. Ends that program again.
+QString launchedBy(const QString& entry) {
+    runTool("gio", {"launch", entry});
+    auto* bus = QDBusConnection::sessionBus().interface();
+    uint pid = 0;
+    if (!eventually([&] { return (pid = bus->servicePid(applicationId).value()) != 0; }))
+        return {};
+    QString program = QFile::symLinkTarget("/proc/" + QString::number(pid) + "/exe");
+    kill(static_cast<pid_t>(pid), SIGTERM);
+    EXPECT_TRUE(eventually([&] { return !bus->isServiceRegistered(applicationId).value(); }));
+    return program;
 }
 
 TEST(Program, RunsFromAnInstallationWhoseLoginItemWorks) {
-    const QString prefix = scratchPath("my prefix");
+    // Characters that the entries must escape.
+    const QString prefix = scratchPath(R"(my "prefix" $HOME)");
     const QString path = prefix + "/bin/Tovrin";
-    const QByteArray exec = "Exec=\"" + path.toUtf8() + "\"\n";
     runTool(CMAKE_PROGRAM, {"--install", BUILD_FOLDER, "--prefix", prefix});
-    EXPECT_TRUE(readFile(prefix + "/share/applications/app.brisko.brisko.desktop").contains(exec));
     EXPECT_TRUE(runTool("ldd", {path}).contains(prefix.toUtf8()));
-    EXPECT_TRUE(Program(path).hasClaimedTheSession());
+    EXPECT_EQ(launchedBy(prefix + "/share/applications/app.brisko.brisko.desktop"), path);
 
     XdgInstallation installed(path);
     EXPECT_EQ(setLaunchAtLogin(installed, true), "enabled");
-    EXPECT_TRUE(readFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/app.brisko.brisko.desktop")
-                    .contains(exec));
+    EXPECT_EQ(launchedBy(qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/app.brisko.brisko.desktop"),
+              path);
     EXPECT_FALSE(XdgInstallation(TOVRIN_PROGRAM).isInstalled());
+}
+
+/// An X server of its own, with neither a window manager nor a tray.
+class BareDisplay {
+public:
+    BareDisplay() {
+        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                               "-nolisten", "unix"});
+        if (!eventually([&] { return server_.canReadLine(); }))
+            throw std::runtime_error("Xvfb did not start");
+        name = ":" + QString::fromUtf8(server_.readLine()).trimmed();
+    }
+    ~BareDisplay() {
+        server_.kill();
+        server_.waitForFinished();
+    }
+    Q_DISABLE_COPY_MOVE(BareDisplay)
+
+    QString name;
+
+private:
+    QProcess server_;
+};
+
+TEST(Program, RunsWithoutATrayAndShowsItsWindowOnASecondStart) {
+    const BareDisplay bare;
+    const ScopedEnvironment display("DISPLAY", bare.name);
+    Program first;
+    ASSERT_TRUE(first.hasClaimedTheSession());
+    const QStringList shownWindow = {"search", "--onlyvisible", "--pid", QString::number(first.processId())};
+    EXPECT_EQ(runTool("xdotool", shownWindow), "");
+    EXPECT_EQ(Program().outcome(), 0);
+    EXPECT_TRUE(eventually([&] { return !runTool("xdotool", shownWindow).isEmpty(); }));
+    EXPECT_EQ(first.state(), QProcess::Running);
 }
 
 } // namespace
