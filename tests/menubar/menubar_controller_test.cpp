@@ -7,6 +7,7 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/memory_keychain.h"
 #include "tests/support/support.h"
+#include "toolkit/background.h"
 #include "toolkit/files.h"
 
 #include <QClipboard>
@@ -26,7 +27,13 @@ MethodHandler refusal() {
 
 /// The menu bar over a real controller, on a scripted host with every permission.
 struct MenuBarTest : testing::Test {
-    void TearDown() override { settle(); }
+    /// What the test left running ends before the objects it uses.
+    void TearDown() override {
+        await(menu.prefsWritten());
+        // The disk thread takes its jobs in order: settings saves still under way end before this one.
+        await(runInBackground(diskThread(), [] {}));
+        settle();
+    }
 
     /// With a model file and a speech program, so that dictation could start, unless the test says otherwise.
     void writeSettings(Json object) {
@@ -204,6 +211,7 @@ TEST_F(MenuBarTest, TheChoicesChangeFromTheMenuAndAreWrittenInOrder) {
 
     // Switching on while on writes nothing.
     click("dictation");
+    await(menu.prefsWritten());
     QFile::remove(writer.path());
     await(menu.setDictationEnabled(true));
     EXPECT_FALSE(QFile::exists(writer.path()));
