@@ -300,3 +300,35 @@ TEST_F(Dictation, TheOwnFieldGetsTheTextAndNothingIsPastedKeptOrPlayedAtTheEnd) 
 
 } // namespace
 } // namespace tovrin::test
+
+namespace tovrin::test {
+namespace {
+
+TEST_F(Dictation, TheTestFieldsHookTakesTheKeyFirstAndAnOwnFieldDictationGetsNoOtherEvents) {
+    begin();
+    std::vector<bool> offered;
+    bool take = true;
+    controller.captureHook = [&](bool down) {
+        offered.push_back(down);
+        return take;
+    };
+    keyDown();
+    EXPECT_FALSE(controller.isRecording());
+    EXPECT_FALSE(controller.settings().hotkeyTested) << "a taken event is the field's alone";
+
+    take = false;
+    ASSERT_TRUE(await(controller.startFieldDictation({})));
+    keyDown();
+    host.send("hotkey", {{"down", false}});
+    EXPECT_TRUE(controller.isOwnFieldMode());
+    EXPECT_EQ(audio.startedPaths.size(), 1);
+    EXPECT_EQ(offered, (std::vector{true, true, false}));
+
+    EXPECT_TRUE(await(controller.cancelOwnFieldDictation()));
+    EXPECT_FALSE(controller.isOwnFieldMode());
+    EXPECT_FALSE(audio.isRecording());
+    EXPECT_THAT(leftInTemporaryFolder(), IsEmpty());
+}
+
+} // namespace
+} // namespace tovrin::test
