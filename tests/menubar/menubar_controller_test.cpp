@@ -217,6 +217,48 @@ TEST_F(MenuBarTest, TheChoicesChangeFromTheMenuAndAreWrittenInOrder) {
     EXPECT_FALSE(QFile::exists(writer.path()));
 }
 
+TEST_F(MenuBarTest, SwitchingDictationOffCancelsTheRecordingFirst) {
+    createPrivateFolder(scratchPath("tmp"));
+    startAll();
+    controller.handleHotkeyEvent(true);
+    ASSERT_TRUE(eventually([&] { return controller.dictationState() == IndicatorState::recording; }));
+    ASSERT_TRUE(audio.isRecording());
+    settle();
+    host.calls.clear();
+
+    click("dictation");
+    EXPECT_EQ(controller.dictationState(), IndicatorState::idle);
+    EXPECT_FALSE(audio.isRecording());
+    QStringList order;
+    for (const MethodCall& call : host.calls) {
+        if (call.method == "setIndicator" || call.method == "setMenubar")
+            order << call.method +
+                         (call.method == "setMenubar" ? "" : ":" + textForm(call.arguments["state"]));
+    }
+    EXPECT_THAT(order, ElementsAre("setIndicator:idle", "setMenubar"));
+    EXPECT_EQ(lastMenu()["hotkeyEnabled"], false);
+    EXPECT_EQ(savedPrefs()["dictationEnabled"], false);
+
+    // The key no longer starts anything.
+    controller.handleHotkeyEvent(false);
+    controller.handleHotkeyEvent(true);
+    settle();
+    EXPECT_FALSE(audio.isRecording());
+}
+
+TEST_F(MenuBarTest, AMissingModelLeadsToTheDictationSettings) {
+    writeSettings({{"engine", {{"stt", "whisper"}, {"whisperModelPath", folder + "/none.bin"}}}});
+    startAll();
+    EXPECT_EQ(lastMenu()["items"][1], Json::parse(R"({"id": "model", "title": "Dictation file needed"})"));
+    EXPECT_EQ(lastMenu()["icon"], "warning");
+    int shown = 0;
+    controller.showDictationSection = [&shown] { ++shown; };
+    host.calls.clear();
+    click("model");
+    EXPECT_EQ(shown, 1);
+    EXPECT_THAT(host.callsOf("openSettings"), SizeIs(1));
+}
+
 TEST_F(MenuBarTest, AFailedWriteKeepsTheChoiceAndLaterWritesGoOn) {
     startAll();
     ASSERT_TRUE(QDir().mkpath(writer.path() + ".tmp"));
