@@ -1,5 +1,6 @@
 #include "app/core/app_controller.h"
 #include "app/dictation/speech/model_manager.h"
+#include "app/dictation/speech/whisper_server.h"
 #include "app/l10n/localizations.h"
 #include "app/menubar/menubar_controller.h"
 #include "tests/support/fake_host.h"
@@ -29,6 +30,7 @@ MethodHandler refusal() {
 struct MenuBarTest : testing::Test {
     /// What the test left running ends before the objects it uses.
     void TearDown() override {
+        await(controller.historyWritten());
         await(menu.prefsWritten());
         // The disk thread takes its jobs in order: settings saves still under way end before this one.
         await(runInBackground(diskThread(), [] {}));
@@ -93,10 +95,20 @@ struct MenuBarTest : testing::Test {
     RecorderService recorder{audio, defaultLevelFloor, clock};
     SettingsStore settingsStore{folder};
     HistoryStore historyStore{folder, clock};
+    /// No speech program runs: these tests never get as far as transcribing.
+    WhisperServerRegistry servers;
     AppController controller{{bridge, historyStore, SecureStore(keychain), nullptr, recorder, settingsStore},
                              {
                                  .clock = &clock,
                                  .soundPlayer = {},
+                                 .engineFactory = EngineFactory({
+                                     .servers = &servers,
+                                     .runProcess =
+                                         [](const Command&) {
+                                             return completed(ProcessResult{1, {}, {}});
+                                         },
+                                     .clock = &clock,
+                                 }),
                                  .createModelManager = [] { return std::unique_ptr<ModelManager>(); },
                                  .temporaryFolder = scratchPath("tmp"),
                              }};
