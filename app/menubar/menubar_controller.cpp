@@ -33,9 +33,9 @@ Task<> MenuBarController::start() {
     if (ManagedServices* managed = controller_.managed())
         managed->addListener(this, refresh);
     connect(&bridge_, &NativeBridge::menuActions, this,
-            [this](const QString& id) { handle(onMenuAction(id), "menu action"); });
+            [this](const QString& id) { handle(onMenuAction(id), "메뉴 동작"); });
     connect(&bridge_, &NativeBridge::menuWillOpenEvents, this,
-            [this] { handle(onMenuWillOpen(), "menu opening"); });
+            [this] { handle(onMenuWillOpen(), "메뉴 열기"); });
     connect(&bridge_, &NativeBridge::secureInputChanges, this, [this](const SecureInputState& state) {
         secureInput_ = state;
         scheduleRefresh();
@@ -75,7 +75,8 @@ void MenuBarController::scheduleRefresh() {
 }
 
 MenuSnapshot MenuBarController::takeMenuSnapshot() const {
-    const Settings settings = controller_.hasSettings() ? controller_.settings() : Settings{};
+    static const Settings unloaded;
+    const Settings& settings = controller_.hasSettings() ? controller_.settings() : unloaded;
     const ManagedServices* managed = controller_.managed();
     const ModelManager* models = controller_.existingModelManager();
 

@@ -66,9 +66,6 @@ Task<> MenuBarController::onMenuWillOpen() {
 
 Task<> MenuBarController::onMenuAction(QString id) {
     const MenuAction action = menuActionFor(id);
-    const auto changeSettings = [this](const std::function<void(Settings&)>& edit) {
-        return controller_.applySettings(controller_.settings().copyWith(edit));
-    };
     const QList<HistoryEntry>& history = controller_.history();
 
     switch (action.kind) {
@@ -127,8 +124,8 @@ Task<> MenuBarController::onMenuAction(QString id) {
         break;
     case MenuActionKind::holdKey:
         if (controller_.hasSettings())
-            co_await changeSettings(
-                [code = action.number](Settings& settings) { settings.holdKeyCode = code; });
+            co_await controller_.applySettings(controller_.settings().copyWith(
+                [code = action.number](Settings& settings) { settings.holdKeyCode = code; }));
         break;
     case MenuActionKind::copyRecent:
         if (action.number >= 0 && action.number < history.size())

@@ -1,5 +1,6 @@
 #include "app/core/app_controller.h"
 #include "app/dictation/speech/model_manager.h"
+#include "app/dictation/speech/whisper_server.h"
 #include "app/l10n/localizations.h"
 #include "app/menubar/menubar_controller.h"
 #include "tests/support/fake_host.h"
@@ -7,6 +8,7 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/memory_keychain.h"
 #include "tests/support/support.h"
+#include "toolkit/background.h"
 #include "toolkit/files.h"
 
 #include <QClipboard>
@@ -26,7 +28,14 @@ MethodHandler refusal() {
 
 /// The menu bar over a real controller, on a scripted host with every permission.
 struct MenuBarTest : testing::Test {
-    void TearDown() override { settle(); }
+    /// What the test left running ends before the objects it uses.
+    void TearDown() override {
+        await(controller.historyWritten());
+        await(menu.prefsWritten());
+        // The disk thread takes its jobs in order: settings saves still under way end before this one.
+        await(runInBackground(diskThread(), [] {}));
+        settle();
+    }
 
     /// With a model file and a speech program, so that dictation could start, unless the test says otherwise.
     void writeSettings(Json object) {
@@ -86,10 +95,20 @@ struct MenuBarTest : testing::Test {
     RecorderService recorder{audio, defaultLevelFloor, clock};
     SettingsStore settingsStore{folder};
     HistoryStore historyStore{folder, clock};
+    /// No speech program runs: these tests never get as far as transcribing.
+    WhisperServerRegistry servers;
     AppController controller{{bridge, historyStore, SecureStore(keychain), nullptr, recorder, settingsStore},
                              {
                                  .clock = &clock,
                                  .soundPlayer = {},
+                                 .engineFactory = EngineFactory({
+                                     .servers = &servers,
+                                     .runProcess =
+                                         [](const Command&) {
+                                             return completed(ProcessResult{1, {}, {}});
+                                         },
+                                     .clock = &clock,
+                                 }),
                                  .createModelManager = [] { return std::unique_ptr<ModelManager>(); },
                                  .temporaryFolder = scratchPath("tmp"),
                              }};
@@ -204,9 +223,52 @@ TEST_F(MenuBarTest, TheChoicesChangeFromTheMenuAndAreWrittenInOrder) {
 
     // Switching on while on writes nothing.
     click("dictation");
+    await(menu.prefsWritten());
     QFile::remove(writer.path());
     await(menu.setDictationEnabled(true));
     EXPECT_FALSE(QFile::exists(writer.path()));
+}
+
+TEST_F(MenuBarTest, SwitchingDictationOffCancelsTheRecordingFirst) {
+    createPrivateFolder(scratchPath("tmp"));
+    startAll();
+    controller.handleHotkeyEvent(true);
+    ASSERT_TRUE(eventually([&] { return controller.dictationState() == IndicatorState::recording; }));
+    ASSERT_TRUE(audio.isRecording());
+    settle();
+    host.calls.clear();
+
+    click("dictation");
+    EXPECT_EQ(controller.dictationState(), IndicatorState::idle);
+    EXPECT_FALSE(audio.isRecording());
+    QStringList order;
+    for (const MethodCall& call : host.calls) {
+        if (call.method == "setIndicator" || call.method == "setMenubar")
+            order << call.method +
+                         (call.method == "setMenubar" ? "" : ":" + textForm(call.arguments["state"]));
+    }
+    EXPECT_THAT(order, ElementsAre("setIndicator:idle", "setMenubar"));
+    EXPECT_EQ(lastMenu()["hotkeyEnabled"], false);
+    EXPECT_EQ(savedPrefs()["dictationEnabled"], false);
+
+    // The key no longer starts anything.
+    controller.handleHotkeyEvent(false);
+    controller.handleHotkeyEvent(true);
+    settle();
+    EXPECT_FALSE(audio.isRecording());
+}
+
+TEST_F(MenuBarTest, AMissingModelLeadsToTheDictationSettings) {
+    writeSettings({{"engine", {{"stt", "whisper"}, {"whisperModelPath", folder + "/none.bin"}}}});
+    startAll();
+    EXPECT_EQ(lastMenu()["items"][1], Json::parse(R"({"id": "model", "title": "Dictation file needed"})"));
+    EXPECT_EQ(lastMenu()["icon"], "warning");
+    int shown = 0;
+    controller.showDictationSection = [&shown] { ++shown; };
+    host.calls.clear();
+    click("model");
+    EXPECT_EQ(shown, 1);
+    EXPECT_THAT(host.callsOf("openSettings"), SizeIs(1));
 }
 
 TEST_F(MenuBarTest, AFailedWriteKeepsTheChoiceAndLaterWritesGoOn) {

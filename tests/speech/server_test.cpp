@@ -4,6 +4,8 @@
 #include "tests/support/http_peer.h"
 #include "tests/support/manual_clock.h"
 
+#include <QTcpSocket>
+
 #include <signal.h>
 
 namespace tovrin::test {
@@ -321,6 +323,140 @@ TEST_F(Server, ANewModelReplacesTheServerAfterStoppingTheOldOne) {
     EXPECT_EQ(registry.current(), second);
     EXPECT_FALSE(first->isReady());
     EXPECT_TRUE(await(second->ensureStarted()));
+}
+
+} // namespace
+} // namespace tovrin::test
+
+namespace tovrin::test {
+namespace {
+
+/// Plays a server program on the port it is given: answers every request like a whisper server, and can
+/// be made to die. Its watchdog is a real process that prints a made-up process id.
+class FakeServerProgram {
+public:
+    Task<ChildProcess> start(Command command) {
+        const qsizetype portAt = command.arguments.indexOf("--port");
+        auto listener = std::make_unique<QTcpServer>();
+        listener->listen(QHostAddress::LocalHost,
+                         static_cast<quint16>(command.arguments.at(portAt + 1).toInt()));
+        QObject::connect(
+            listener.get(), &QTcpServer::newConnection, listener.get(), [server = listener.get()] {
+                while (QTcpSocket* socket = server->nextPendingConnection()) {
+                    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                        socket->readAll();
+                        socket->write("HTTP/1.1 200 OK\r\nServer: whisper.cpp\r\nContent-Length: 0\r\n"
+                                      "Connection: close\r\n\r\n");
+                        socket->disconnectFromHost();
+                    });
+                    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                }
+            });
+        listener_ = std::move(listener);
+        ++starts;
+        return ChildProcess::start({"/bin/sh", {"-c", "echo 4242; exec sleep 600"}});
+    }
+
+    /// The server and its watchdog end, as after a crash.
+    void die(const ChildProcess& watchdog) {
+        listener_.reset();
+        watchdog.kill();
+    }
+
+    int starts = 0;
+
+private:
+    std::unique_ptr<QTcpServer> listener_;
+};
+
+class Lifecycle : public testing::Test {
+protected:
+    Lifecycle() {
+        server = std::make_shared<WhisperServer>(
+            "whisper-server", dummyModel(),
+            WhisperServerOptions{.ports = {freePort()},
+                                 .startProcess = [this](Command command) -> Task<ChildProcess> {
+                                     auto child = co_await program.start(std::move(command));
+                                     watchdogs.push_back(child);
+                                     co_return child;
+                                 },
+                                 .signalProcess =
+                                     [this](qint64 id, int signal) {
+                                         signals.push_back({id, signal});
+                                     },
+                                 .clock = &clock});
+    }
+    ~Lifecycle() override {
+        auto stopped = server->stop();
+        // The watchdog ends in real time, the wait for the server after it in the test's.
+        EXPECT_TRUE(eventually([&] {
+            return std::ranges::all_of(watchdogs, [](const ChildProcess& each) { return each.hasExited(); });
+        }));
+        clock.advance(WhisperServer::serverGrace);
+        await(std::move(stopped));
+    }
+
+    void startAndRun(Duration uptime) {
+        ASSERT_TRUE(await(server->ensureStarted()));
+        EXPECT_EQ(server->childProcessId(), 4242);
+        clock.advance(uptime);
+        program.die(watchdogs.back());
+        ASSERT_TRUE(eventually([&] { return !server->isReady(); }));
+        EXPECT_EQ(server->childProcessId(), std::nullopt);
+    }
+
+    ManualClock clock;
+    FakeServerProgram program;
+    std::vector<ChildProcess> watchdogs;
+    std::vector<Signal> signals;
+    std::shared_ptr<WhisperServer> server;
+};
+
+TEST_F(Lifecycle, AServerThatRanAWhileIsStartedAgainTwoSecondsAfterItDied) {
+    startAndRun(25s);
+    clock.advance(1999ms);
+    EXPECT_EQ(program.starts, 1);
+    clock.advance(1ms);
+    EXPECT_TRUE(eventually([&] { return server->isReady(); }));
+    EXPECT_EQ(program.starts, 2);
+    EXPECT_TRUE(signals.empty());
+}
+
+TEST_F(Lifecycle, AServerThatDiesSoonWaitsForItsNextUse) {
+    startAndRun(5s);
+    clock.advance(10s);
+    EXPECT_EQ(program.starts, 1);
+    EXPECT_TRUE(await(server->ensureStarted()));
+    EXPECT_EQ(program.starts, 2);
+}
+
+TEST_F(Lifecycle, AStopDuringTheDelayCancelsTheRestart) {
+    startAndRun(25s);
+    auto stopped = server->stop();
+    await(std::move(stopped));
+    clock.advance(5s);
+    EXPECT_EQ(program.starts, 1);
+    // The server was gone already: nothing is left to signal.
+    EXPECT_TRUE(signals.empty());
+}
+
+TEST_F(Lifecycle, StopSignalsTheServerThenTheWatchdog) {
+    ASSERT_TRUE(await(server->ensureStarted()));
+    auto stopped = server->stop();
+    ASSERT_TRUE(eventually([&] { return watchdogs.back().hasExited(); }));
+    EXPECT_EQ(signals, (std::vector<Signal>{{4242, SIGTERM}}));
+    clock.advance(WhisperServer::serverGrace);
+    await(std::move(stopped));
+    EXPECT_EQ(signals, (std::vector<Signal>{{4242, SIGTERM}, {4242, SIGKILL}}));
+    EXPECT_FALSE(server->isOwned());
+}
+
+TEST_F(Lifecycle, ConcurrentCallersShareOneStart) {
+    auto first = server->ensureStarted();
+    auto second = server->ensureStarted();
+    EXPECT_TRUE(await(std::move(first)));
+    EXPECT_TRUE(await(std::move(second)));
+    EXPECT_EQ(program.starts, 1);
 }
 
 } // namespace
