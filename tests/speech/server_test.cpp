@@ -273,6 +273,35 @@ TEST_F(Fallback, AServerKilledUnderwayLeavesTheRecordingToTheProgram) {
     await(server->stop());
 }
 
+/// What waits unread on the server's side of the port: connections not yet accepted, and bytes not yet
+/// read on those that were.
+int unreadOn(int port) {
+    const ProcessResult listing = await(runProcess({"ss", {"-Htan", "sport = :" + QString::number(port)}}));
+    int unread = 0;
+    for (const QString& line : listing.standardOutput.split(u'\n', Qt::SkipEmptyParts))
+        unread += line.simplified().section(u' ', 1, 1).toInt();
+    return unread;
+}
+
+TEST_F(Fallback, AServerKilledDuringARequestLeavesTheRecordingToTheProgram) {
+    const auto server = std::make_shared<WhisperServer>(standIn("whisper-server"), model, real({freePort()}));
+    const auto local = engine(server, standIn("whisper-cli"));
+    ASSERT_TRUE(await(server->ensureStarted()));
+    const qint64 child = server->childProcessId().value_or(0);
+    ASSERT_GT(child, 0);
+
+    // Frozen, the server takes the connection into its queue but never answers; then it is killed.
+    signalProcess(child, SIGSTOP);
+    auto task = local->transcribeDetailed(goForwardRecording(), "en", std::nullopt);
+    ASSERT_TRUE(eventually([&] { return unreadOn(server->port()) > 0; }));
+    signalProcess(child, SIGKILL);
+
+    EXPECT_EQ(await(std::move(task)), TranscriptionResult{"go forward ten meters"});
+    EXPECT_FALSE(server->isReady());
+    EXPECT_EQ(commands.size(), 1U);
+    await(server->stop());
+}
+
 TEST_F(Server, TheWatchdogEndsTheServerWhenItsParentEnds) {
     // A stand-in for our program, whose end the watchdog must notice.
     const ChildProcess launcher = await(ChildProcess::start({"/bin/sh", {"-c", "sleep 60 & echo $!"}}));
