@@ -257,6 +257,32 @@ TEST_F(Server, TheStandInStartsUnderTheWatchdogRecognisesSpeechAndStops) {
     EXPECT_EQ(use(server->port()), PortUse::free);
 }
 
+TEST_F(Server, TheStandInWrapsLongTextsOnlyWithWordTimingsAndTheCleaningUndoesIt) {
+    const auto server =
+        std::make_shared<WhisperServer>(standIn("whisper-server"), dummyModel(), real({freePort()}));
+    ASSERT_TRUE(await(server->ensureStarted()));
+    const QByteArray once = readFile(goForwardRecording()).sliced(44);
+    const QByteArray samples = once + once + once + once;
+    QByteArray wav = silentWav(samples.size() / 2);
+    wav.replace(44, samples.size(), samples);
+
+    // As an older request asked: word timings on, and no word boundaries.
+    MultipartForm form;
+    form.addField("response_format", "verbose_json");
+    form.addFile("file", "audio.wav", wav);
+    QUrl url = server->baseUri();
+    url.setPath("/inference");
+    const HttpResponse response = await(HttpClient().send(form.toRequest(url), 60s));
+    const QString wrapped = requiredText(member(parseJson(response.body), "text"));
+    EXPECT_TRUE(wrapped.contains(u'\n')) << wrapped.toStdString();
+
+    const TranscriptionResult ours = await(server->transcribe(wav, "en", std::nullopt));
+    EXPECT_FALSE(ours.text.contains(u'\n'));
+    EXPECT_GT(ours.text.size(), 60);
+    EXPECT_EQ(cleanWhisperText(wrapped), ours.text);
+    await(server->stop());
+}
+
 TEST_F(Fallback, AServerKilledUnderwayLeavesTheRecordingToTheProgram) {
     const auto server = std::make_shared<WhisperServer>(standIn("whisper-server"), model, real({freePort()}));
     const auto local = engine(server, standIn("whisper-cli"));
