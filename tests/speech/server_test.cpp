@@ -220,6 +220,8 @@ TEST_F(Fallback, AServerNotReadyInTwelveSecondsLeavesTheRecordingToTheProgram) {
     peer.on("GET /", PeerReply{.ending = PeerReply::Ending::neverAnswered});
     const auto server = std::make_shared<WhisperServer>("whisper-server", model, scripted({peer.port()}));
     auto task = engine(server, fakeCli)->transcribeDetailed(goForwardRecording(), "ko", std::nullopt);
+    // The clock may move only once the probe is under way, or the wait would not have begun.
+    ASSERT_TRUE(eventually([&] { return !peer.requests("GET /").empty(); }));
     clock.advance(11s);
     EXPECT_FALSE(task.isReady());
     clock.advance(1s);
