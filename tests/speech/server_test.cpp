@@ -215,17 +215,26 @@ TEST_F(Fallback, AServerThatNeverAnswersGivesUpAfterAMinute) {
     EXPECT_EQ(await(std::move(task)), "from the program");
 }
 
+Task<ChildProcess> startOnceReleased(SharedResult<> release, Command command) {
+    co_await release;
+    throw ProcessError(command.program, "not in this test");
+}
+
 TEST_F(Fallback, AServerNotReadyInTwelveSecondsLeavesTheRecordingToTheProgram) {
-    // Something takes the probe and never answers it.
+    // Something takes the probe and never answers it, and the server's start hangs: whichever of the
+    // two holds it up, only the engine's own limit ends the wait.
     peer.on("GET /", PeerReply{.ending = PeerReply::Ending::neverAnswered});
-    const auto server = std::make_shared<WhisperServer>("whisper-server", model, scripted({peer.port()}));
+    const SharedResult<> release;
+    WhisperServerOptions options = scripted({peer.port()});
+    options.startProcess = [release](Command command) { return startOnceReleased(release, command); };
+    const auto server = std::make_shared<WhisperServer>("whisper-server", model, options);
     auto task = engine(server, fakeCli)->transcribeDetailed(goForwardRecording(), "ko", std::nullopt);
-    // The clock may move only once the probe is under way, or the wait would not have begun.
-    ASSERT_TRUE(eventually([&] { return !peer.requests("GET /").empty(); }));
     clock.advance(11s);
     EXPECT_FALSE(task.isReady());
     clock.advance(1s);
     EXPECT_EQ(await(std::move(task)), TranscriptionResult{"from the program"});
+    release.complete();
+    settle();
 }
 
 TEST_F(Fallback, AFailingProgramReachesTheCaller) {
