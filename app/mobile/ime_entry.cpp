@@ -144,7 +144,8 @@ Task<ResolvedEngine> resolveEngine(CorePointer core) {
         if (!resolved.options.aiConsentGranted)
             co_return resolved;
         if (core->managed && managedAiUsable(*core->managed)) {
-            resolved.choice = ManagedChoice{&core->managed->backend(), managedRefineAvailable(*core->managed)};
+            resolved.choice =
+                ManagedChoice{&core->managed->backend(), managedRefineAvailable(*core->managed)};
             co_return resolved;
         }
         std::optional<QString> key;
@@ -175,7 +176,8 @@ Task<Json> imeStatus(CorePointer core) {
     co_await refreshUsageIfStale(core);
     const ResolvedEngine resolved = co_await resolveEngine(core);
     const bool refineOn = resolved.choice && resolved.options.polishingOn && resolved.refineAvailable();
-    co_return Json{{"hasKey", resolved.choice.has_value()}, {"refineOn", refineOn}, {"managed", resolved.isManaged()}};
+    co_return Json{
+        {"hasKey", resolved.choice.has_value()}, {"refineOn", refineOn}, {"managed", resolved.isManaged()}};
 }
 
 DictationContext pipelineContext(const ImeRequest& request) {
@@ -206,7 +208,8 @@ Task<Json> rewriteSelection(CorePointer core, std::shared_ptr<RewriteEngine> rew
         co_return errorReply(imeErrorCode(failure));
     if (isBlank(text))
         co_return errorReply("other");
-    co_return Json{{"status", "ok"},       {"text", text},    {"raw", text}, {"instruction", instruction},
+    co_return Json{{"status", "ok"}, {"text", text},
+                   {"raw", text},    {"instruction", instruction},
                    {"sttMs", sttMs}, {"refineMs", inMilliseconds(watch.elapsed())}};
 }
 
@@ -268,8 +271,7 @@ Task<Json> handleImeDictate(CorePointer core, std::shared_ptr<RequestState> stat
     try {
         DictationPipeline pipeline(std::move(setup));
         result = co_await pipeline.runPipeline(*request.wavPath, pipelineContext(request),
-                                               heldFor(request.pressedMs),
-                                               {.normalize = !given});
+                                               heldFor(request.pressedMs), {.normalize = !given});
     } catch (...) {
         failure = std::current_exception();
     }
@@ -289,12 +291,9 @@ Task<Json> handleImeDictate(CorePointer core, std::shared_ptr<RequestState> stat
 
     const std::int64_t refineMs =
         *refineStartedAt ? inMilliseconds(core->clock.monotonic() - **refineStartedAt) : 0;
-    co_return Json{{"status", "ok"},
-                   {"text", result->text},
-                   {"raw", result->rawText},
-                   {"refineError", result->polishError ? Json("refine") : Json()},
-                   {"sttMs", sttMs},
-                   {"refineMs", refineMs}};
+    co_return Json{{"status", "ok"},         {"text", result->text},
+                   {"raw", result->rawText}, {"refineError", result->polishError ? Json("refine") : Json()},
+                   {"sttMs", sttMs},         {"refineMs", refineMs}};
 }
 
 Task<> recordImeHistory(CorePointer core, ImeRequest request, Json reply) {

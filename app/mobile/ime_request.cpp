@@ -74,8 +74,8 @@ ImeOptions ImeOptions::fromSettings(const Settings& settings) {
         .polishingOn = polishing,
         .whisperMode = settings.whisperMode,
         .translateTo = settings.translateTo,
-        .refineModel = settings.engine.refine == RefineEngineId::openai ? settings.engine.refineModel
-                                                                         : std::nullopt,
+        .refineModel =
+            settings.engine.refine == RefineEngineId::openai ? settings.engine.refineModel : std::nullopt,
         .dictionary = settings.dictionary,
         .toneRules = settings.toneRules,
     };
@@ -85,7 +85,8 @@ std::optional<Duration> imeTimeLimit(const std::optional<std::int64_t>& timeoutM
     if (!timeoutMs)
         return std::nullopt;
     // Held to a range where the arithmetic can't overflow: a deadline that far away is no deadline.
-    const std::int64_t limit = std::clamp<std::int64_t>(*timeoutMs, 0, std::int64_t{1} << 40) - answerMarginMs;
+    const std::int64_t limit =
+        std::clamp<std::int64_t>(*timeoutMs, 0, std::int64_t{1} << 40) - answerMarginMs;
     return std::chrono::milliseconds(limit > shortestLimitMs ? limit : shortestLimitMs);
 }
 
