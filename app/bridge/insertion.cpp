@@ -21,7 +21,16 @@ FieldKind kindOf(QObject* focused) {
     return query.value(Qt::ImEnabled).toBool() ? FieldKind::editable : FieldKind::none;
 }
 
+Task<DictationContext> askHost(MethodChannel channel) {
+    InsertionTarget target(std::move(channel));
+    co_return co_await target.getContext();
+}
+
 } // namespace
+
+Task<DictationContext> HostContextSource::getContext() {
+    return askHost(channel_);
+}
 
 Task<DictationContext> InsertionTarget::getContext() {
     pasteTarget_.reset();

@@ -37,6 +37,17 @@ public:
     Task<DictationContext> getContext() override { return completed(DictationContext{}); }
 };
 
+/// Asks the host about the focused field each time, remembering nothing for a paste.
+class HostContextSource final : public ContextSource {
+public:
+    explicit HostContextSource(MethodChannel channel) : channel_(std::move(channel)) {}
+
+    Task<DictationContext> getContext() override;
+
+private:
+    MethodChannel channel_;
+};
+
 /// The field that one dictation is meant for.
 class InsertionTarget final : public ContextSource, public TextInserter {
 public:

@@ -26,6 +26,7 @@
 
 namespace tovrin {
 
+class AppLocalizations;
 class ManagedServices;
 class Refiner;
 class RewriteEngine;
@@ -140,6 +141,9 @@ public:
     Task<std::shared_ptr<Refiner>> buildRefiner();
     /// None when nothing can rewrite a selection.
     Task<std::shared_ptr<RewriteEngine>> buildRewriteEngine();
+    /// The menu bar's line on the managed polishing allowance, in the language of `t`: only near or at its
+    /// end, and never with a personal key or a shared pool.
+    std::optional<QString> allowanceNotice(const AppLocalizations& t) const;
 
     // Local speech, in controller_speech.cpp
 

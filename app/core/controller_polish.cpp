@@ -5,6 +5,7 @@
 #include "app/dictation/polish/backend_refiner.h"
 #include "app/dictation/polish/openai_refiner.h"
 #include "app/dictation/polish/rewrite_engine.h"
+#include "app/l10n/localizations.h"
 
 namespace tovrin {
 
@@ -54,6 +55,19 @@ Task<std::shared_ptr<RewriteEngine>> AppController::buildRewriteEngine() {
         co_return nullptr;
     co_return std::make_shared<OpenAiRewriteEngine>(
         ChatModel{OpenAiApi(KeyAccess(*key), http_), defaultRefineModel});
+}
+
+std::optional<QString> AppController::allowanceNotice(const AppLocalizations& t) const {
+    if (managed_ == nullptr || !managed_->usageStatus() || storedKeys_.contains(ApiProvider::openai))
+        return std::nullopt;
+    const UsageStatus& usage = *managed_->usageStatus();
+    if (usage.sharedAi || usage.refine.limit <= 0)
+        return std::nullopt;
+    if (usage.refine.remaining() < 1)
+        return t.dailyPolishUsedUp();
+    if (quotaNearLimit(usage.refine))
+        return t.polishesLeftToday(usage.refine.remaining());
+    return std::nullopt;
 }
 
 } // namespace tovrin

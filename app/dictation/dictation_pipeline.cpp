@@ -3,7 +3,7 @@
 #include "app/dictation/checks/audio_checks.h"
 #include "app/dictation/checks/transcript_validation.h"
 #include "app/dictation/polish/learning.h"
-#include "app/dictation/speech/preview_transcriber.h"
+#include "app/dictation/preview_transcriber.h"
 #include "app/dictation/speech/transcription_prompt.h"
 #include "app/platform/folders.h"
 #include "toolkit/files.h"
@@ -18,7 +18,8 @@ struct DictationPipeline::State {
     explicit State(PipelineSetup parts)
         : setup(std::move(parts)),
           gate(setup.gate.value_or(setup.whisperMode ? whisperModeVoiceGate : normalVoiceGate)),
-          tempDir(setup.tempDir ? *setup.tempDir : temporaryFolder()) {}
+          tempDir(setup.tempDir ? *setup.tempDir : temporaryFolder()),
+          preview(previewTranscriberOf(setup.speechEngine)) {}
 
     void log(const QString& line) const {
         if (setup.log)
@@ -30,6 +31,7 @@ struct DictationPipeline::State {
     const PipelineSetup setup;
     const VoiceGateConfig gate;
     const QString tempDir;
+    const std::shared_ptr<PreviewTranscriber> preview;
 
     std::optional<QString> recordingPath;
     std::optional<SharedResult<DictationContext>> contextFuture;
@@ -162,7 +164,8 @@ Task<PipelineResult> run(StatePointer state, std::shared_ptr<CancelHandle> handl
 
     PipelineResult result{.rawText = applyReplacements(verdict.text, setup.dictionary)};
     const QString& raw = result.rawText;
-    state->log("STT " + milliseconds(stage.elapsed()) + "ms: " + QString::number(codePointCount(raw)) + "자");
+    state->log("STT " + milliseconds(timings.last().duration) +
+               "ms: " + QString::number(codePointCount(raw)) + "자");
     if (!raw.isEmpty() && setup.onRawText) {
         try {
             setup.onRawText(raw);
@@ -373,7 +376,7 @@ Task<> discardRecording(StatePointer state) {
 
 Task<std::optional<QString>> previewTranscript(StatePointer state) {
     const PipelineSetup& setup = state->setup;
-    PreviewTranscriber* const engine = previewTranscriberOf(setup.speechEngine.get());
+    PreviewTranscriber* const engine = state->preview.get();
     if (!state->recordingPath || !engine || !engine->isReadyForPreview())
         co_return std::nullopt;
     const QString path = *state->recordingPath;
@@ -464,7 +467,7 @@ bool DictationPipeline::isRecording() const {
 }
 
 bool DictationPipeline::offersPreview() const {
-    return previewTranscriberOf(state_->setup.speechEngine.get()) != nullptr;
+    return state_->preview != nullptr;
 }
 
 const std::shared_ptr<SpeechEngine>& DictationPipeline::speechEngine() const {

@@ -150,7 +150,7 @@ public:
 
     bool learnsFromCorrections() const;
     bool isRecording() const;
-    /// The speech engine can give previews (`previewTranscript` still asks whether it is ready).
+    /// The speech engine can give previews: it is the local server's (whose readiness a preview checks).
     bool offersPreview() const;
     const std::shared_ptr<SpeechEngine>& speechEngine() const;
 

@@ -51,11 +51,19 @@ HotkeyChoice hotkeyChoiceFor(int keyCode) {
 }
 
 QString hotkeyLabel(const HotkeyChoice& choice) {
-    return (currentLocalizations().*offeredFor(choice).label)();
+    return hotkeyLabel(choice, currentLocalizations());
 }
 
 QString hotkeyKeyName(const HotkeyChoice& choice) {
-    return (currentLocalizations().*offeredFor(choice).keyName)();
+    return hotkeyKeyName(choice, currentLocalizations());
+}
+
+QString hotkeyLabel(const HotkeyChoice& choice, const AppLocalizations& t) {
+    return (t.*offeredFor(choice).label)();
+}
+
+QString hotkeyKeyName(const HotkeyChoice& choice, const AppLocalizations& t) {
+    return (t.*offeredFor(choice).keyName)();
 }
 
 } // namespace tovrin

@@ -8,6 +8,8 @@
 
 namespace tovrin {
 
+class AppLocalizations;
+
 struct HotkeyChoice {
     /// The macOS virtual key code, which the settings keep and the host watches.
     int keyCode = 0;
@@ -26,6 +28,9 @@ HotkeyChoice hotkeyChoiceFor(int keyCode);
 QString hotkeyLabel(const HotkeyChoice& choice);
 /// The full name with the key's symbol, for menus.
 QString hotkeyKeyName(const HotkeyChoice& choice);
+/// As above, in the language of `t` rather than the current one.
+QString hotkeyLabel(const HotkeyChoice& choice, const AppLocalizations& t);
+QString hotkeyKeyName(const HotkeyChoice& choice, const AppLocalizations& t);
 
 /// The desktop whose keyboard the choices are for.
 enum class DesktopOs { macos };

@@ -17,7 +17,7 @@ RootView::RootView(std::unique_ptr<AppObjects> objects)
     waiting->setRange(0, 0);
     waiting->setTextVisible(false);
     ready_->setObjectName("root.placeholder");
-    static_cast<QLabel*>(ready_)->setAlignment(Qt::AlignCenter);
+    ready_->setAlignment(Qt::AlignCenter);
     pages_->addWidget(waiting);
     pages_->addWidget(ready_);
 
@@ -45,7 +45,7 @@ void RootView::onControllerChanged() {
     if (shown_ != std::pair(option, appearance)) {
         shown_ = std::pair(option, appearance);
         setLocalizationScope(*this, option);
-        static_cast<QLabel*>(ready_)->setText(localizedAppName());
+        ready_->setText(localizedAppName());
     }
     pages_->setCurrentIndex(settings ? 1 : 0);
 }

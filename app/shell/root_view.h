@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QStackedLayout;
 
 namespace tovrin {
@@ -26,7 +27,7 @@ private:
 
     std::unique_ptr<AppObjects> objects_;
     QStackedLayout* pages_;
-    QWidget* ready_;
+    QLabel* ready_;
     std::optional<std::pair<LanguageOption, QString>> shown_;
 };
 

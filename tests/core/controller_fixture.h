@@ -8,12 +8,19 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/memory_keychain.h"
 #include "tests/support/support.h"
+#include "toolkit/background.h"
 #include "toolkit/files.h"
 
 namespace tovrin::test {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+
+/// A host answer that comes once the gate opens.
+inline Task<Json> answerAfter(SharedResult<> gate, Json answer) {
+    co_await gate;
+    co_return answer;
+}
 
 /// A host answer that fails.
 inline MethodHandler refusal(const QString& code = "refused") {
@@ -22,7 +29,12 @@ inline MethodHandler refusal(const QString& code = "refused") {
 
 struct ControllerTest : testing::Test {
     /// What start-up left running ends before the objects it uses.
-    void TearDown() override { settle(); }
+    void TearDown() override {
+        settle();
+        await(controller.historyWritten());
+        diskThread().waitForDone();
+        settle();
+    }
 
     QStringList methodsCalled() const {
         QStringList methods;
@@ -65,6 +77,7 @@ struct ControllerTest : testing::Test {
         co_return ProcessResult{0, "[00:00:00.000 --> 00:00:02.000]  " + script->transcript, {}};
     }
     std::shared_ptr<ScriptedWhisper> whisper = std::make_shared<ScriptedWhisper>();
+    std::function<std::unique_ptr<ModelManager>()> makeModels;
     WhisperServerRegistry servers;
 
     AppController controller{
@@ -82,7 +95,7 @@ struct ControllerTest : testing::Test {
                     [script = whisper](Command command) { return runWhisper(script, std::move(command)); },
                 .clock = &clock,
             }),
-            .createModelManager = [] { return std::unique_ptr<ModelManager>(); },
+            .createModelManager = [this] { return makeModels ? makeModels() : nullptr; },
             .temporaryFolder = scratchPath("tmp"),
         }};
 };

@@ -1,5 +1,6 @@
 #include "app/l10n/localizations.h"
 #include "app/shell/app_objects.h"
+#include "app/shell/root_view.h"
 #include "tests/core/controller_fixture.h"
 
 namespace tovrin::test {
@@ -79,18 +80,34 @@ TEST_F(ControllerTest, OpeningTheSettingsWindowSelectsDictationAndLogsWhatFails)
     EXPECT_THAT(controller.logLines().back().toStdString(), testing::HasSubstr("설정 창을 열지 못했어요: "));
 }
 
-TEST(AppStart, CreatesTheObjectsAndFollowsPermissionChangesOnceStarted) {
+TEST(AppStart, ShowsTheWaitingStateUntilStartedThenFollowsPermissionChangesAndHasAMenu) {
     FakeHost host;
     MemoryKeychain keychain;
     ManualClock clock;
-    AppObjects objects(host.messenger(), scratchPath("support"), keychain, clock);
+    auto created = std::make_unique<AppObjects>(host.messenger(), scratchPath("support"), keychain, clock);
+    AppObjects& objects = *created;
+    RootView root(std::move(created));
+    const auto shown = [&root] {
+        for (const QWidget* page : root.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (page->isVisibleTo(&root))
+                return page->objectName();
+        return QString();
+    };
+    EXPECT_EQ(shown(), "root.waiting");
     await(startApp(objects));
+    EXPECT_EQ(shown(), "root.placeholder");
     EXPECT_TRUE(objects.controller.accessibilityTrusted());
+    ASSERT_TRUE(eventually([&] { return !host.callsOf("setMenubar").empty(); }));
+    const auto firstOf = [&](const char* method) {
+        return std::ranges::find(host.calls, QString(method), &MethodCall::method) - host.calls.begin();
+    };
+    EXPECT_GT(firstOf("setMenubar"), firstOf("microphoneStatus")) << "the menu bar starts after start-up";
 
     host.answer("isAccessibilityTrusted", false);
     host.send("permissionChanged", {{"accessibility", false}});
     EXPECT_FALSE(objects.controller.accessibilityTrusted());
     EXPECT_EQ(objects.controller.appearanceOverride, std::nullopt);
+    settle();
 }
 
 } // namespace

@@ -1,0 +1,158 @@
+#include "app/dictation/checks/audio_checks.h"
+#include "app/dictation/checks/transcript_validation.h"
+#include "app/dictation/speech/transcription_prompt.h"
+#include "tests/support/fake_recorder.h"
+#include "tests/support/support.h"
+
+#include <QtEndian>
+
+namespace tovrin::test {
+namespace {
+
+QByteArray chunk(const char* id, const QByteArray& data) {
+    QByteArray bytes(id, 4);
+    bytes.append(4, '\0');
+    qToLittleEndian<quint32>(static_cast<quint32>(data.size()), bytes.data() + 4);
+    bytes.append(data);
+    if (data.size() % 2)
+        bytes.append('\0');
+    return bytes;
+}
+
+QByteArray format(quint16 tag, quint16 bits, quint16 blockAlign = 2) {
+    QByteArray data(16, '\0');
+    qToLittleEndian<quint16>(tag, data.data());
+    qToLittleEndian<quint16>(1, data.data() + 2);
+    qToLittleEndian<quint32>(16000, data.data() + 4);
+    qToLittleEndian<quint32>(16000 * blockAlign, data.data() + 8);
+    qToLittleEndian<quint16>(blockAlign, data.data() + 12);
+    qToLittleEndian<quint16>(bits, data.data() + 14);
+    return chunk("fmt ", data);
+}
+
+QByteArray riff(const QByteArray& chunks) {
+    QByteArray bytes = "RIFF" + QByteArray(4, '\0') + "WAVE" + chunks;
+    qToLittleEndian<quint32>(static_cast<quint32>(bytes.size() - 8), bytes.data() + 4);
+    return bytes;
+}
+
+QByteArray samplesOf(const QList<qint16>& samples) {
+    QByteArray bytes(samples.size() * 2, '\0');
+    qToLittleEndian<qint16>(samples.constData(), samples.size(), bytes.data());
+    return bytes;
+}
+
+QList<qint16> samplesIn(const QByteArray& wav) {
+    QList<qint16> samples((wav.size() - 44) / 2);
+    qFromLittleEndian<qint16>(wav.constData() + 44, samples.size(), samples.data());
+    return samples;
+}
+
+qint16 peakOf(const QList<qint16>& samples) {
+    qint16 peak = 0;
+    for (const qint16 sample : samples)
+        peak = std::max<qint16>(peak, static_cast<qint16>(std::abs(sample)));
+    return peak;
+}
+
+TEST(AudioChecks, MeasureWhatTheWavHolds) {
+    const QByteArray second = samplesOf(QList<qint16>(16000, 0));
+    EXPECT_EQ(measureSpeech(normalVoiceGate, silentWav(1s)), (AudioStats{1s, 0s, silenceDb, silenceDb}));
+
+    const QByteArray speech = speechWav(1s).sliced(44);
+    const auto measured = measureSpeech(normalVoiceGate, riff(format(1, 16) + chunk("data", speech)));
+    ASSERT_TRUE(measured);
+    EXPECT_GT(measured->voiced, 200ms);
+    // Other chunks, odd ones with their pad byte, and a size written before the end are all understood.
+    EXPECT_EQ(
+        measureSpeech(normalVoiceGate, riff(format(1, 16) + chunk("LIST", "abc") + chunk("data", speech))),
+        measured);
+    QByteArray growing = riff(format(1, 16) + chunk("data", speech));
+    qToLittleEndian<quint32>(0, growing.data() + 40);
+    EXPECT_EQ(measureSpeech(normalVoiceGate, growing), measured);
+
+    for (const QByteArray& unsupported :
+         {riff(format(1, 8, 1) + chunk("data", second)), riff(format(1, 24, 3) + chunk("data", second)),
+          riff(chunk("data", second) + format(1, 16)), riff(format(1, 16)), QByteArray("RIFF")})
+        EXPECT_EQ(measureSpeech(normalVoiceGate, unsupported), std::nullopt)
+            << unsupported.left(40).toHex().toStdString();
+}
+
+TEST(AudioChecks, RaiseOnlyQuietRecordingsAndByAtMost24Decibels) {
+    for (const auto& [peak, raised] : {std::pair{1000, 15849}, {2000, 23198}, {-2000, 23198}}) {
+        QList<qint16> samples(320, 0);
+        samples[7] = static_cast<qint16>(peak);
+        EXPECT_EQ(
+            peakOf(samplesIn(normalizeWavPeak(riff(format(1, 16) + chunk("data", samplesOf(samples)))))),
+            raised)
+            << peak;
+    }
+    QList<qint16> loud(320, 0);
+    loud[3] = 23198;
+    for (const QByteArray& unchanged : {riff(format(1, 16) + chunk("data", samplesOf(loud))), silentWav(1s),
+                                        QByteArray("RIFF"), QByteArray()}) {
+        const QByteArray result = normalizeWavPeak(unchanged);
+        EXPECT_TRUE(result.isSharedWith(unchanged) || (result.isEmpty() && unchanged.isEmpty()));
+    }
+}
+
+TEST(AudioChecks, CutAGrowingWavToWholeFrames) {
+    const QByteArray wav = riff(format(1, 16)) + "data" + QByteArray(4, '\0') + QByteArray(1001, '\x01');
+    ASSERT_EQ(wav.size(), 44 + 1001);
+    const std::optional<QByteArray> trimmed = trimWavToFrames(wav);
+    ASSERT_TRUE(trimmed);
+    EXPECT_EQ(trimmed->size(), 1044);
+    EXPECT_EQ(qFromLittleEndian<quint32>(trimmed->constData() + 4), 1036U);
+    EXPECT_EQ(qFromLittleEndian<quint32>(trimmed->constData() + 40), 1000U);
+    EXPECT_EQ(trimWavToFrames(riff(format(1, 16))), std::nullopt);
+}
+
+class TranscriptChecks : public testing::Test {
+protected:
+    static VoiceGateVerdict check(const QString& text, const QList<TranscriptSegment>& segments = {},
+                                  Duration voiced = 2s, const std::optional<QString>& prompt = std::nullopt) {
+        return validateTranscript(normalVoiceGate, text, prompt, segments, AudioStats{3s, voiced, -10, -60});
+    }
+};
+
+TEST_F(TranscriptChecks, DropWhatWasInventedAndKeepWhatWasSaid) {
+    struct Case {
+        QString transcript;
+        std::optional<SpeechCancel> reason;
+        QString text;
+    };
+    for (const auto& [transcript, reason, text] : {
+             Case{"[BLANK_AUDIO]", SpeechCancel::empty, ""},
+             Case{"(음악) 안녕하세요", std::nullopt, "안녕하세요"},
+             Case{"시청해 주셔서 감사합니다.", SpeechCancel::hallucination, ""},
+             Case{"MBC 뉴스 기자입니다", SpeechCancel::hallucination, ""},
+             Case{"go go go go go alpha bravo charlie delta echo", SpeechCancel::repetition, ""},
+             Case{"go go go go alpha bravo charlie delta echo", std::nullopt,
+                  "go alpha bravo charlie delta echo"},
+             Case{QString("가").repeated(12), SpeechCancel::repetition, ""},
+         }) {
+        const VoiceGateVerdict verdict = check(transcript);
+        EXPECT_EQ(verdict.reason, reason)
+            << transcript.toStdString() << " " << verdict.toString().toStdString();
+        EXPECT_EQ(verdict.text, text) << transcript.toStdString();
+    }
+}
+
+TEST_F(TranscriptChecks, WeighTheSegmentsTheVoicedTimeAndThePrompt) {
+    const TranscriptSegment silence{"시청해 주셔서 감사합니다", 0.9, -1.5};
+    EXPECT_EQ(check("무엇이든", {{"무엇이든", 0.9, -1.5}}).reason, SpeechCancel::noSpeechProb);
+    const VoiceGateVerdict mixed = check("시청해 주셔서 감사합니다 회의는 열 시에 시작합니다",
+                                         {silence, {"회의는 열 시에 시작합니다", 0.1, -0.2}});
+    EXPECT_EQ(mixed.reason, std::nullopt);
+    EXPECT_EQ(mixed.text, "회의는 열 시에 시작합니다");
+
+    EXPECT_EQ(check("감사합니다", {}, 300ms).reason, SpeechCancel::hallucination);
+    EXPECT_EQ(check("감사합니다", {}, 900ms).reason, std::nullopt);
+
+    const std::optional<QString> prompt = buildTranscriptionPrompt({}, {}, "en");
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(check("Gemini, OpenAI, GitHub, API.", {}, 2s, prompt).reason, SpeechCancel::promptEcho);
+}
+
+} // namespace
+} // namespace tovrin::test
