@@ -6,6 +6,7 @@
 #include "app/platform/secure_store.h"
 #include "app/settings/history_store.h"
 #include "tests/support/cloud_peer.h"
+#include "tests/support/fake_backend.h"
 #include "tests/support/fake_recorder.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/memory_keychain.h"
@@ -364,6 +365,41 @@ TEST_F(Keyboard, AUsedUpAllowanceFallsBackToTheKeyAndIsLookedUpAgainOnlyAfterTen
     peer.on(quotaRoute, jsonReply({{"dictation", {{"usedSec", 0}, {"limitSec", 600}}}}));
     EXPECT_EQ(call("status"), Json({{"hasKey", true}, {"refineOn", false}, {"managed", true}}));
     EXPECT_EQ(count(quotaRoute), 2U);
+}
+
+TEST_F(Keyboard, EveryReplyOfTheBackendGivesOneOfTheCodes) {
+    start(true);
+    const std::vector<std::pair<PeerReply, QString>> cases{
+        {jsonReply(Json::array({1})), "other"},
+        {jsonReply({{"text", 5}}), "other"},
+        {{.body = "<html>"}, "other"},
+        {{.body = R"({"text": "깃허)", .ending = PeerReply::Ending::cutOff}, "network"},
+        {{.status = 502, .body = "<html>bad gateway</html>"}, "network"},
+        {errorReply(429, "rate_limited", {{"retryAfterSec", 9}}), "network"},
+        {errorReply(429, "quota", {{"kind", "refine"}}), "managed_quota"},
+        {errorReply(422, "script_mismatch"), "script"},
+        {errorReply(401, "expired_token"), "other"},
+        {errorReply(400, "bad_audio", {{"kind", 5}}), "other"},
+    };
+    for (const auto& [answer, code] : cases) {
+        peer.on(backendSpeechRoute, answer);
+        EXPECT_EQ(await(dictate({})), Json({{"status", "error"}, {"code", code}}))
+            << answer.body.toStdString();
+    }
+    EXPECT_TRUE(history().isEmpty());
+}
+
+TEST_F(Keyboard, NoKeyReachesTheLogOrTheHistory) {
+    start();
+    const ConsoleCapture console;
+    peer.on(chatRoute, PeerReply{.status = 401, .body = ("Incorrect API key provided: " + key).toUtf8()});
+    EXPECT_EQ(await(dictate({}))["refineError"], "refine");
+    peer.on(openAiSpeechRoute, PeerReply{.status = 401, .body = ("invalid key " + key).toUtf8()});
+    EXPECT_EQ(await(dictate({})), Json({{"status", "error"}, {"code", "auth"}}));
+
+    EXPECT_THAT(console.lines.join(u'\n').toStdString(), testing::HasSubstr("HTTP 401"));
+    EXPECT_FALSE(console.lines.join(u'\n').contains(key));
+    EXPECT_FALSE(readFile(folder + "/history.json").contains(key.toUtf8()));
 }
 
 TEST(ImeRequest, TakesOnlyValuesOfTheRightType) {
