@@ -1,4 +1,5 @@
 #include "app/backend/api_exception.h"
+#include "app/dictation/checks/audio_checks.h"
 #include "app/dictation/polish/refiner.h"
 #include "app/dictation/speech/speech_engine.h"
 #include "app/mobile/ime_entry.h"
@@ -44,6 +45,7 @@ protected:
         keychain.items[apiKeyStorageKey(ApiProvider::openai)] = " " + key + "\n";
         if (!managed)
             noBackend.emplace("TOVRIN_BACKEND_URL", "");
+        createPrivateFolder(scratchPath("temp"));
         entry = std::make_unique<ImeEntry>(messengers.app,
                                            ImeEnvironment{folder, &keychain, &clock, scratchPath("temp")});
     }
@@ -218,6 +220,21 @@ TEST_F(Keyboard, AGivenTranscriptServesOnlyInTheLanguagesScript) {
     peer.on(openAiSpeechRoute, textReply("올려"));
     EXPECT_EQ(await(dictate({})), Json({{"status", "error"}, {"code", "script"}}));
     EXPECT_EQ(count(chatRoute), 0U);
+}
+
+TEST_F(Keyboard, TheRequestsWhisperModeDecidesWhetherAQuietRecordingIsRaised) {
+    start(false, {{"aiConsent", "granted"}, {"whisperMode", true}});
+    const QByteArray quiet = speechWav(2s, 0.01);
+    writeFile(wav, quiet);
+    await(dictate({}));
+    await(dictate({{"whisperMode", false}}));
+    await(dictate({{"whisperMode", true}, {"transcript", "올려 줘"}}));
+    const auto heard = peer.requests(openAiSpeechRoute);
+    ASSERT_EQ(heard.size(), 2U);
+    ASSERT_NE(normalizeWavPeak(quiet), quiet);
+    EXPECT_EQ(heard.at(0).form.at("file"), normalizeWavPeak(quiet));
+    EXPECT_EQ(heard.at(1).form.at("file"), quiet);
+    EXPECT_EQ(QDir(scratchPath("temp")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 TEST_F(Keyboard, ADroppedRecordingIsCancelledWithItsReason) {
