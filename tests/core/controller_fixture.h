@@ -5,6 +5,7 @@
 #include "app/core/app_controller.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/fake_recorder.h"
+#include "tests/support/http_peer.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/memory_keychain.h"
 #include "tests/support/support.h"
@@ -78,7 +79,10 @@ struct ControllerTest : testing::Test {
     }
     std::shared_ptr<ScriptedWhisper> whisper = std::make_shared<ScriptedWhisper>();
     std::function<std::unique_ptr<ModelManager>()> makeModels;
-    WhisperServerRegistry servers;
+    /// Plays a speech server that is already running, for a test that puts a server program beside the
+    /// command-line one.
+    HttpPeer whisperServer;
+    WhisperServerRegistry servers{{.ports = {whisperServer.port()}, .clock = &clock}};
 
     AppController controller{
         {bridge, historyStore, SecureStore(keychain), nullptr, recorder, settingsStore},

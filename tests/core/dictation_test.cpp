@@ -332,3 +332,52 @@ TEST_F(Dictation, TheTestFieldsHookTakesTheKeyFirstAndAnOwnFieldDictationGetsNoO
 
 } // namespace
 } // namespace tovrin::test
+
+namespace tovrin::test {
+namespace {
+
+TEST_F(Dictation, WhileThePracticeListensTheServerPreviewsTheWordsAndTheTranscriptFollows) {
+    whisperServer.on("GET /", PeerReply{.headers = {{"Server", "whisper.cpp"}}});
+    whisperServer.on("POST /inference",
+                     jsonReply({{"text", " the quick brown fox\n"}, {"segments", Json::array()}}));
+    writeScript("bin/whisper-server", "exit 9");
+    begin();
+    // Start-up warms the server with a request of its own.
+    ASSERT_TRUE(eventually([&] { return controller.logLines().join("\n").contains("받아쓰기 서버 준비 "); }));
+    QList<std::optional<TryItTranscript>> published;
+    controller.tryItHook = [] { return completed(); };
+    controller.tryItTranscript.addListener(&controller,
+                                           [&] { published << controller.tryItTranscript.value(); });
+
+    keyDown();
+    clock.advance(1100ms);
+    EXPECT_THAT(published, IsEmpty());
+    clock.advance(100ms);
+    ASSERT_TRUE(eventually([&] { return !published.isEmpty(); }));
+    EXPECT_EQ(published.front(), (TryItTranscript{"the quick brown fox", true}));
+    keyUp();
+    waitForTheEnd(1);
+    EXPECT_EQ(
+        published.mid(published.size() - 2),
+        (QList<std::optional<TryItTranscript>>{TryItTranscript{"the quick brown fox", false}, std::nullopt}));
+    EXPECT_THAT(whisper->runs, IsEmpty()) << "the server transcribed it all";
+}
+
+TEST_F(Dictation, WithoutThePracticeNothingIsPreviewed) {
+    whisperServer.on("GET /", PeerReply{.headers = {{"Server", "whisper.cpp"}}});
+    whisperServer.on("POST /inference",
+                     jsonReply({{"text", " the quick brown fox"}, {"segments", Json::array()}}));
+    writeScript("bin/whisper-server", "exit 9");
+    begin();
+    // Start-up warms the server with a request of its own.
+    ASSERT_TRUE(eventually([&] { return controller.logLines().join("\n").contains("받아쓰기 서버 준비 "); }));
+    const std::size_t warmUps = whisperServer.requests("POST /inference").size();
+    keyDown();
+    clock.advance(5s);
+    settle();
+    EXPECT_EQ(whisperServer.requests("POST /inference").size(), warmUps);
+    EXPECT_EQ(controller.tryItTranscript.value(), std::nullopt);
+}
+
+} // namespace
+} // namespace tovrin::test
