@@ -74,13 +74,22 @@ SegmentedToggleOption::SegmentedToggleOption(const QString& label, QWidget* pare
     : ButtonBase(parent), selected_([this] { update(); }) {
     setText(label);
     setCheckable(true);
-    setAutoExclusive(false);
+    // Announced as one choice of several, with its selected state.
+    setAutoExclusive(true);
     setFixedHeight(28);
     new FocusRing(*this, 14);
 }
 
 void SegmentedToggleOption::setSelected(bool selected) {
-    setChecked(selected);
+    if (!selected && isChecked()) {
+        // An exclusive button cannot be unchecked while it is the checked one; a value that is none of
+        // the options unchecks them all.
+        setAutoExclusive(false);
+        setChecked(false);
+        setAutoExclusive(true);
+    } else {
+        setChecked(selected);
+    }
     selected_.animateTo(selected ? 1 : 0);
     update();
 }
@@ -305,9 +314,10 @@ class DisclosureHeader : public ButtonBase {
 public:
     DisclosureHeader(const QString& title, const Transition& openness, QWidget* parent)
         : ButtonBase(parent), openness_(openness) {
+        // Before anything that tells assistive technologies about it, which fixes its interface.
+        setProperty(disclosureHeaderProperty, true);
         setText(title);
         setCheckable(true);
-        setProperty(disclosureHeaderProperty, true);
         new FocusRing(*this, 12);
     }
 
@@ -384,30 +394,37 @@ void Disclosure::setTitle(const QString& title) {
     header_->update();
 }
 
-int Disclosure::bodyHeight() const {
-    const int full =
-        child_->hasHeightForWidth() ? child_->heightForWidth(width()) : child_->sizeHint().height();
+int Disclosure::fullHeight(int width) const {
+    const int hint =
+        child_->hasHeightForWidth() ? child_->heightForWidth(width) : child_->sizeHint().height();
+    return std::max(hint, child_->minimumHeight());
+}
+
+int Disclosure::childHeight(int width) const {
+    const int full = fullHeight(width);
     return static_cast<int>(std::lround(std::max(full, 0) * openness_.value()));
 }
 
 QSize Disclosure::sizeHint() const {
     const QSize header = header_->sizeHint();
-    const int full = child_->sizeHint().height();
-    return {std::max(header.width(), child_->sizeHint().width()),
-            header.height() + static_cast<int>(std::lround(full * openness_.value()))};
+    const int width = std::max(header.width(), child_->sizeHint().width());
+    return {width, heightForWidth(width)};
 }
 
 QSize Disclosure::minimumSizeHint() const {
-    return {header_->minimumSizeHint().width(), sizeHint().height()};
+    return {header_->minimumSizeHint().width(), header_->sizeHint().height()};
+}
+
+int Disclosure::heightForWidth(int width) const {
+    return header_->sizeHint().height() + childHeight(width);
 }
 
 void Disclosure::place() {
     const int header = header_->sizeHint().height();
     header_->setGeometry(0, 0, width(), header);
-    const int full =
-        child_->hasHeightForWidth() ? child_->heightForWidth(width()) : child_->sizeHint().height();
+    const int full = fullHeight(width());
     // The body opens from the top; the child keeps its full height and is clipped.
-    body_->setGeometry(0, header, width(), bodyHeight());
+    body_->setGeometry(0, header, width(), childHeight(width()));
     child_->setGeometry(0, 0, width(), full);
     if (!open_ && !openness_.running())
         child_->hide();
@@ -553,9 +570,14 @@ void TermChip::paintEvent(QPaintEvent* /*event*/) {
     painter.drawRoundedRect(rect(), 6, 6);
 }
 
-void TermChip::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+bool TermChip::event(QEvent* event) {
+    // The language is that of the view it is shown in.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LanguageChange)
         updateTooltip();
+    return QWidget::event(event);
+}
+
+void TermChip::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
         update();
     QWidget::changeEvent(event);

@@ -67,6 +67,52 @@ private:
     Icon icon_;
 };
 
+/// The scroll view's content: the column, at most 640 px wide, in a 24 px margin.
+class PageBody : public QWidget {
+public:
+    explicit PageBody(QWidget* column) : column_(column) {
+        column->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return 2 * pageMargin + columnHeight(columnWidth(width)); }
+    QSize sizeHint() const override {
+        const int width = pageWidth + 2 * pageMargin;
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override {
+        return {column_->minimumSizeHint().width() + 2 * pageMargin, 0};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* /*event*/) override { place(); }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    static int columnWidth(int width) { return std::clamp(width - 2 * pageMargin, 0, pageWidth); }
+    int columnHeight(int width) const {
+        QLayout* layout = column_->layout();
+        return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                           : layout->totalSizeHint().height();
+    }
+    void place() {
+        const int width = columnWidth(this->width());
+        column_->setGeometry(pageMargin, pageMargin, width, columnHeight(width));
+    }
+
+    QWidget* column_;
+};
+
 } // namespace
 
 void setWidgetOpacity(QWidget& widget, double opacity) {
@@ -98,16 +144,7 @@ PageScaffold::PageScaffold(Header header, const QList<QWidget*>& children, QWidg
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
 
-    auto* body = new QWidget;
-    auto* outer = new QHBoxLayout(body);
-    outer->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
-    outer->setSpacing(0);
-    auto* column = new QWidget(body);
-    column->setMaximumWidth(pageWidth);
-    outer->addWidget(column, 1);
-    outer->addStretch(0);
-    outer->setAlignment(column, Qt::AlignTop);
-
+    auto* column = new QWidget;
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -136,12 +173,11 @@ PageScaffold::PageScaffold(Header header, const QList<QWidget*>& children, QWidg
     content_->setSpacing(24);
     content_->setContentsMargins(0, 0, 0, 0);
     stack->addLayout(content_);
-    stack->addStretch(1);
     setBanner(header.banner);
     for (QWidget* child : children)
         addChild(child);
 
-    setWidget(body);
+    setWidget(new PageBody(column));
     verticalScrollBar()->setSingleStep(24);
 }
 
@@ -495,6 +531,27 @@ bool StaggeredEntrance::hasHeightForWidth() const {
 
 int StaggeredEntrance::heightForWidth(int width) const {
     return child_->heightForWidth(width);
+}
+
+QWidget* Row(const QList<QWidget*>& items, int spacing) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* item : items)
+        layout->addWidget(item, 0, Qt::AlignVCenter);
+    row->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return row;
+}
+
+QWidget* Column(const QList<QWidget*>& items, int spacing) {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* item : items)
+        layout->addWidget(item, 0, Qt::AlignLeft);
+    return column;
 }
 
 } // namespace tovrin
