@@ -95,8 +95,13 @@ void SegmentedToggleOption::setSelected(bool selected) {
 }
 
 QSize SegmentedToggleOption::sizeHint() const {
-    const QFontMetricsF metrics(labelStyle(lightPalette).withWeight(600).font(font()));
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + 24, 28};
+    // Room for the label in either weight: a heavier face is not always the wider one.
+    double widest = 0;
+    for (const int weight : {500, 600}) {
+        const QFontMetricsF metrics(labelStyle(lightPalette).withWeight(weight).font(font()));
+        widest = std::max(widest, metrics.horizontalAdvance(text()));
+    }
+    return {static_cast<int>(std::ceil(widest)) + 24, 28};
 }
 
 void SegmentedToggleOption::paintEvent(QPaintEvent* /*event*/) {

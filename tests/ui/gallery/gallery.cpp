@@ -36,6 +36,14 @@ void settle(int milliseconds = 0) {
 
 enum class Mode { hold, toggle };
 
+QWidget* padded(QWidget* content) {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(20, 0, 20, 16);
+    layout->addWidget(content);
+    return box;
+}
+
 PageScaffold* galleryPage(const AppLocalizations& t, const ValueNotifier<double>& level) {
     auto* keyChoice =
         new Dropdown<int>({{61, "Right Option"}, {58, "Left Option"}, {63, "fn"}}, 61, [](int) {});
@@ -91,8 +99,8 @@ PageScaffold* galleryPage(const AppLocalizations& t, const ValueNotifier<double>
                                     .subtitle = t.onDeviceDictationNote(t.thisMac()),
                                     .leading = new StatusDot(ColourRole::success, 8)}),
                     new Disclosure(t.advancedEngineFiles(),
-                                   Column({new Text(captionStyle, t.dictationFileBin()),
-                                           new FieldFrame(new TextField(t.dictationFileBin()))}),
+                                   padded(Column({new Text(captionStyle, t.dictationFileBin()),
+                                                  new FieldFrame(new TextField(t.dictationFileBin()))})),
                                    true),
                 }),
             new SettingsSection(
@@ -158,6 +166,9 @@ void render(const Shot& shot, const QString& folder, const QString& suffix) {
     layout->addWidget(page);
     window.resize(shot.size);
     window.show();
+    window.activateWindow();
+    settle(100);
+    page->findChild<QWidget*>("dictation.hotkey")->setFocus(Qt::TabFocusReason);
     settle(400);
     const QString stem = QString("%1/%2-%3-%4x%5%6")
                              .arg(folder, shot.language, shot.paletteName)
@@ -165,24 +176,7 @@ void render(const Shot& shot, const QString& folder, const QString& suffix) {
                              .arg(shot.size.height())
                              .arg(suffix);
     save(window.grab().toImage(), stem + "-top.png");
-    if (qEnvironmentVariableIsSet("GALLERY_DEBUG")) {
-        std::fprintf(stderr, "body %d x %d\n", page->widget()->width(), page->widget()->height());
-        for (Text* text : page->findChildren<Text*>())
-            if (text->text() == "Tovrin" || text->text() == "Claude Code")
-                std::fprintf(stderr, "  chip %s %s %s %s %s\n",
-                             qPrintable(text->style().colour.name(QColor::HexArgb)),
-                             qPrintable(AppPalette::of(text).text.name()),
-                             qPrintable(AppPalette::of(text)[ColourRole::text].name()),
-                             qPrintable(lightPalette[ColourRole::text].name()),
-                             qPrintable(text->palette().color(QPalette::WindowText).name()));
-        for (QWidget* child : page->widget()->findChildren<QWidget*>())
-            if (child->height() > 1000)
-                std::fprintf(stderr, "  %s %s %d x %d\n", child->metaObject()->className(),
-                             qPrintable(child->objectName()), child->width(), child->height());
-    }
 
-    // Keyboard focus on the first controls shows the rings.
-    page->widget()->findChildren<QAbstractButton*>().at(1)->setFocus(Qt::TabFocusReason);
     page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum() / 2);
     settle(200);
     save(window.grab().toImage(), stem + "-middle.png");
