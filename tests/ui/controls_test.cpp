@@ -225,6 +225,12 @@ TEST_F(ControlsTest, AChipRemovesFromTheKeyboardAndNamesItsCloseMark) {
     QTest::keyClick(close, Qt::Key_Space);
     EXPECT_EQ(removed, 1);
 
+    // The language changes while it shows.
+    setLocalizationScope(window, {AppLanguage::de});
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(chip, &change);
+    EXPECT_EQ(close->toolTip(), lookupAppLocalizations(AppLanguage::de).deleteItem("Claude Code"));
+
     // A label too long for its room ends with an ellipsis, and the close mark stays whole.
     chip->setLabel(QString(300, 'x'));
     chip->setMaximumWidth(160);

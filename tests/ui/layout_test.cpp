@@ -75,6 +75,19 @@ TEST_F(LayoutTest, ADisabledSectionFadesItsCardAndIgnoresInput) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(LayoutTest, AppearanceChangesWhileShown) {
+    auto* section = place(new SettingsSection("Dictation", {new SettingRow("Whisper mode")}));
+    const auto middle = [&] {
+        const QImage image = section->card()->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    EXPECT_EQ(middle(), lightPalette.card);
+    setPaletteScope(window, darkPalette);
+    EXPECT_EQ(middle(), darkPalette.card);
+    setPaletteScope(window, lightPalette.lerp(darkPalette, 0.5));
+    EXPECT_EQ(middle(), mixColours(lightPalette.card, darkPalette.card, 0.5));
+}
+
 TEST_F(LayoutTest, ADisabledRowDimsAtOnce) {
     auto* row = place(new SettingRow({.title = "Whisper mode", .enabled = false}));
     EXPECT_DOUBLE_EQ(widgetOpacity(*row), disabledOpacity);
