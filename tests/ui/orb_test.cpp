@@ -153,6 +153,14 @@ TEST_F(VoiceOrbTest, TicksOnlyWhileShownAndMotionIsWanted) {
     EXPECT_FALSE(clock.untilNextTimer());
     window.show();
     EXPECT_TRUE(orb->ticking());
+    // Minimized, the window's widgets count as visible, but they get a spontaneous hide event.
+    QHideEvent minimized;
+    QApplication::sendEvent(orb, &minimized);
+    EXPECT_TRUE(orb->isVisible());
+    EXPECT_FALSE(orb->ticking());
+    QShowEvent restored;
+    QApplication::sendEvent(orb, &restored);
+    EXPECT_TRUE(orb->ticking());
 
     setReducedMotion(true);
     EXPECT_FALSE(orb->ticking());

@@ -96,6 +96,14 @@ TEST_F(ToastTest, ALongMessageKeepsToTwoLinesAndTheWidthLimit) {
     EXPECT_EQ(toast->x(), (900 - 420) / 2);
 }
 
+TEST_F(ToastTest, EndsWhenItsWindowIsHidden) {
+    showToast(&window, "Copied");
+    ASSERT_NE(currentToast(), nullptr);
+    window.hide();
+    EXPECT_EQ(currentToast(), nullptr);
+    EXPECT_FALSE(clock.untilNextTimer());
+}
+
 TEST_F(ToastTest, WithoutAShownWindowNothingHappens) {
     showToast(nullptr, "Nobody sees this");
     EXPECT_EQ(currentToast(), nullptr);
