@@ -138,6 +138,29 @@ TEST(OrbPaintingTest, TheRingIsDrawnInTheMiddleOfItsBoxAndTheGlowOnlyBehindLarge
     }
 }
 
+TEST(OrbPaintingTest, EveryStillMarkDrawsInsideItsBox) {
+    OrbGeometry geometry;
+    for (int style = 0; style < 7; ++style) {
+        QImage image(QSize(128, 128), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintOrbGlyph(painter, QRectF(0, 0, 64, 64), Qt::black, static_cast<OrbGlyphStyle>(style), geometry);
+        painter.end();
+        int drawn = 0;
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x)
+                drawn += qAlpha(image.pixel(x, y)) > 0;
+        }
+        EXPECT_GT(drawn, 200) << style;
+        if (static_cast<OrbGlyphStyle>(style) == OrbGlyphStyle::dot) {
+            // The dot at the upper right sits in a hole cut out of the ring.
+            EXPECT_EQ(qAlpha(image.pixel(102, 26)), 255);
+            EXPECT_EQ(qAlpha(image.pixel(static_cast<int>(2 * 0.8 * 64 - 2 * 0.19 * 64), 26)), 0);
+        }
+    }
+}
+
 class VoiceOrbTest : public UiTest {};
 
 TEST_F(VoiceOrbTest, TicksOnlyWhileShownAndMotionIsWanted) {
