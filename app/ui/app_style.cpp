@@ -7,9 +7,12 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -51,9 +54,21 @@ QFont labelFont(const QFont& base) {
     return labelStyle(lightPalette).font(base);
 }
 
+QRegion roundedRegion(const QRect& rect, double radius) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect), radius, radius);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+double popupRadius(const QWidget* widget) {
+    return widget->inherits("QTipLabel") ? 6 : 12;
+}
+
 } // namespace
 
-AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+AppStyle::AppStyle()
+    : QProxyStyle(QStyleFactory::create("Fusion")),
+      translucentPopups_(QGuiApplication::platformName() != "xcb") {}
 
 AppPalette AppStyle::paletteFor(const QWidget* widget) {
     if (!hasScope(widget) && applicationPalette)
@@ -65,7 +80,10 @@ void AppStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
     const bool tooltip = widget->inherits("QTipLabel");
     if (qobject_cast<QMenu*>(widget) || tooltip) {
-        widget->setAttribute(Qt::WA_TranslucentBackground);
+        if (translucentPopups_)
+            widget->setAttribute(Qt::WA_TranslucentBackground);
+        else
+            widget->installEventFilter(this);
         widget->setFont(tooltip ? captionStyle(lightPalette).font(QApplication::font())
                                 : labelFont(QApplication::font()));
     }
@@ -75,6 +93,19 @@ void AppStyle::polish(QWidget* widget) {
         widget->setAttribute(Qt::WA_Hover);
     if (qobject_cast<QPushButton*>(widget))
         widget->setCursor(Qt::PointingHandCursor);
+}
+
+void AppStyle::unpolish(QWidget* widget) {
+    widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+}
+
+bool AppStyle::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        auto* widget = static_cast<QWidget*>(watched);
+        widget->setMask(roundedRegion(widget->rect(), popupRadius(widget)));
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {

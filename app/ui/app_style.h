@@ -17,7 +17,9 @@ public:
     AppStyle();
 
     void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
     using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
@@ -35,6 +37,14 @@ public:
 
     /// The widget's palette; for a window that no scope reaches (a tooltip), the application's.
     static AppPalette paletteFor(const QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    /// Whether pop-ups can have see-through corners; an X server without a compositing manager shows
+    /// them black, so there they are cut to shape instead.
+    bool translucentPopups_;
 };
 
 /// The style, the fonts and the palette of the whole program. The palette also reaches windows that no

@@ -62,8 +62,8 @@ void ToggleSwitch::paintEvent(QPaintEvent* /*event*/) {
     const QRectF track(0, 0, 36, 20);
     drawPill(painter, track, mixColours(palette.fill, palette.accent, on),
              mixColours(palette.border, withAlpha(palette.accent, 0), on));
-    const double x = 2 + (36 - 4 - 16) * on;
-    const QRectF knob(x + 1, 3, 14, 14);
+    // In the 2 px inner margin: 2 px from the ends, centred in the height.
+    const QRectF knob(2 + (36 - 4 - 14) * on, 3, 14, 14);
     painter.setPen(on < 1 ? QPen(withAlpha(palette.border, palette.border.alphaF() * (1 - on)), 1)
                           : Qt::NoPen);
     painter.setBrush(mixColours(palette.card, palette.onAccent, on));

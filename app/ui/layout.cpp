@@ -475,6 +475,11 @@ StaggeredEntrance::StaggeredEntrance(QWidget* child, int index, QWidget* parent)
         child_->show();
     setSizePolicy(child_->sizePolicy());
     setWidgetOpacity(*this, 0.0001);
+    // Asked for reduced motion while it runs, it shows its end at once.
+    reducedMotionChanges().addListener(this, [this] {
+        if (reducedMotion() && run_.running())
+            run_.finish();
+    });
 }
 
 Duration StaggeredEntrance::delayOf(int index) {

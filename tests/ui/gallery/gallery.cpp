@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextStream>
 #include <QTimer>
@@ -150,6 +151,17 @@ void save(const QImage& image, const QString& path) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
 }
 
+// On a real display, what the window system shows, translucent corners included.
+void saveScreen(const QWidget* widget, const QString& path) {
+    if (QGuiApplication::platformName() != "xcb")
+        return;
+    const QRect area = widget->frameGeometry().adjusted(-8, -8, 8, 8);
+    save(QGuiApplication::primaryScreen()
+             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+             .toImage(),
+         path);
+}
+
 void render(const Shot& shot, const QString& folder, const QString& suffix) {
     const LanguageOption option{*matchLanguageCode(shot.language)};
     const AppLocalizations& t = lookupAppLocalizations(option.language);
@@ -192,14 +204,17 @@ void render(const Shot& shot, const QString& folder, const QString& suffix) {
     settle(100);
     if (QMenu* menu = dropdown->menu()) {
         save(menu->grab().toImage(), stem + "-menu.png");
+        saveScreen(menu, stem + "-menu-screen.png");
         menu->close();
     }
     auto* action = page->findChild<IconActionButton*>();
     QToolTip::showText(action->mapToGlobal(QPoint(16, 40)), action->toolTip(), action);
     settle(100);
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("QTipLabel") && widget->isVisible())
+        if (widget->inherits("QTipLabel") && widget->isVisible()) {
             save(widget->grab().toImage(), stem + "-tooltip.png");
+            saveScreen(widget, stem + "-tooltip-screen.png");
+        }
     }
     QToolTip::hideText();
     settle();
