@@ -554,8 +554,9 @@ QWidget* Column(const QList<QWidget*>& items, int spacing) {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
+    // Items of a fixed size keep it and stand at the left; the others take the width.
     for (QWidget* item : items)
-        layout->addWidget(item, 0, Qt::AlignLeft);
+        layout->addWidget(item);
     return column;
 }
 
