@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 
 namespace tovrin {
@@ -15,35 +16,63 @@ namespace {
 constexpr int pageMargin = 24;
 constexpr int pageWidth = 640;
 
-/// The card of a section: its colour, its border, and the hairlines between visible rows.
+/// Over a card's rows: the page's background outside the rounded shape and the border on top, so that a
+/// row that reaches the corners is clipped to them, anti-aliased.
+class CardCorners : public QWidget {
+public:
+    explicit CardCorners(QWidget* card) : QWidget(card) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        card->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        if (event->type() == QEvent::ChildAdded)
+            raise();
+        return false;
+    }
+
+    void paintEvent(QPaintEvent* /*event*/) override {
+        const AppPalette palette = AppPalette::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF edge = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath outside;
+        outside.addRect(rect());
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 20, 20);
+        painter.fillPath(outside.subtracted(shape), palette.background);
+        painter.setPen(QPen(palette.border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(edge, 20, 20);
+    }
+};
+
+/// The card of a section: its colour and the hairlines between visible rows.
 class SectionCard : public QWidget {
 public:
-    explicit SectionCard(QWidget* parent) : QWidget(parent) {}
+    explicit SectionCard(QWidget* parent) : QWidget(parent) { new CardCorners(this); }
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
         const AppPalette palette = AppPalette::of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette.border, 1));
+        painter.setPen(Qt::NoPen);
         painter.setBrush(palette.card);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+        painter.drawRoundedRect(QRectF(rect()), 20, 20);
         painter.setRenderHint(QPainter::Antialiasing, false);
         bool first = true;
         for (const QObject* object : children()) {
             const auto* row = qobject_cast<const QWidget*>(object);
-            if (!row || row->isHidden() || row->isWindow())
+            if (!row || row->isHidden() || row->isWindow() || dynamic_cast<const CardCorners*>(row))
                 continue;
             if (!first)
                 painter.fillRect(QRect(1, row->y() - 1, width() - 2, 1), palette.border);
             first = false;
         }
-    }
-
-    void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::PaletteChange)
-            update();
-        QWidget::changeEvent(event);
     }
 };
 

@@ -88,6 +88,20 @@ TEST_F(LayoutTest, AppearanceChangesWhileShown) {
     EXPECT_EQ(middle(), mixColours(lightPalette.card, darkPalette.card, 0.5));
 }
 
+TEST_F(LayoutTest, ACardClipsWhatReachesItsCorners) {
+    auto* block = new QWidget;
+    block->setFixedHeight(60);
+    block->setAutoFillBackground(true);
+    QPalette red = block->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    block->setPalette(red);
+    auto* section = place(new SettingsSection({block}));
+    const QImage card = section->card()->grab().toImage();
+    EXPECT_EQ(card.pixelColor(card.width() / 2, card.height() / 2), QColor(Qt::red));
+    EXPECT_EQ(card.pixelColor(1, 1), lightPalette.background);
+    EXPECT_EQ(card.pixelColor(card.width() - 2, card.height() - 2), lightPalette.background);
+}
+
 TEST_F(LayoutTest, ADisabledRowDimsAtOnce) {
     auto* row = place(new SettingRow({.title = "Whisper mode", .enabled = false}));
     EXPECT_DOUBLE_EQ(widgetOpacity(*row), disabledOpacity);
