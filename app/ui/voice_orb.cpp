@@ -31,7 +31,7 @@ void VoiceOrb::setState(OrbState state) {
 
 void VoiceOrb::setColour(ColourRole colour) {
     role_ = colour;
-    colour_ = {};
+    colour_ = QColor();
     update();
 }
 
@@ -59,7 +59,7 @@ bool VoiceOrb::shouldAnimate() const {
 }
 
 void VoiceOrb::updateTicker() {
-    const bool run = shouldAnimate() && isVisible();
+    const bool run = shouldAnimate() && shown_ && isVisible();
     if (run && !ticker_) {
         previousElapsed_ = {};
         tickerStart_ = animationClock().monotonic();
@@ -105,11 +105,13 @@ void VoiceOrb::paintEvent(QPaintEvent* /*event*/) {
 
 void VoiceOrb::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    shown_ = true;
     updateTicker();
 }
 
 void VoiceOrb::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    shown_ = false;
     updateTicker();
 }
 
