@@ -11,7 +11,9 @@ AppObjects::AppObjects(Messenger& messenger, const QString& folder, Keychain& ke
       settingsStore(folder),
       historyStore(folder, clock),
       controller({bridge, historyStore, secureStore, managed.get(), recorderService, settingsStore},
-                 {.clock = &clock}) {
+                 {.clock = &clock}),
+      menuBarWriter(folder + "/menubar.json"),
+      menuBar(controller, bridge, recorderService, menuBarWriter) {
     controller.appearanceOverride = std::nullopt;
 }
 
@@ -20,6 +22,7 @@ Task<> startApp(AppObjects& objects) {
     co_await controller.startUp();
     QObject::connect(&objects.bridge, &NativeBridge::permissionChanges, &controller,
                      [&controller] { spawn(controller.refreshPermissions()); });
+    co_await objects.menuBar.start();
 }
 
 } // namespace tovrin

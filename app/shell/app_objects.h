@@ -3,6 +3,7 @@
 
 #include "app/backend/managed_services.h"
 #include "app/core/app_controller.h"
+#include "app/menubar/menubar_controller.h"
 
 #include <memory>
 
@@ -23,9 +24,11 @@ struct AppObjects {
     SettingsStore settingsStore;
     HistoryStore historyStore;
     AppController controller;
+    MenuBarWriter menuBarWriter;
+    MenuBarController menuBar;
 };
 
-/// What `main` awaits once the view is up: start-up, then the permission changes.
+/// What `main` awaits once the view is up: start-up, the permission changes, then the status menu.
 Task<> startApp(AppObjects& objects);
 
 } // namespace tovrin
