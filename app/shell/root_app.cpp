@@ -93,8 +93,10 @@ void RootApp::onSettingsChanged() {
 
 void RootApp::buildApp() {
     ++builds_;
+    building_ = true;
     setLocalizationScope(*this, language_);
     setLocale(QLocale(nameOf(language_.language)));
+    building_ = false;
     setWindowTitle(language_.language == AppLanguage::ko ? QStringLiteral("토브린")
                                                          : QStringLiteral("Tovrin"));
     followBrightness(builds_ > 1);
@@ -135,6 +137,8 @@ QWidget* RootApp::makeHome(Home home) {
 }
 
 void RootApp::showHome() {
+    if (!shell_)
+        return;
     const Home home = homeFor(settingsOf(controller_));
     QWidget* wanted = home == Home::shell ? shell_.data() : home == home_ ? other_.data() : nullptr;
     if (wanted && screens_->currentWidget() == wanted)
@@ -158,8 +162,9 @@ void RootApp::showHome() {
 bool RootApp::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::LocaleChange:
-        // "system" follows the desktop's language.
-        onSettingsChanged();
+        // "system" follows the desktop's language; the window's own change of locale is no news.
+        if (!building_)
+            onSettingsChanged();
         break;
     case QEvent::ApplicationPaletteChange:
     case QEvent::ThemeChange:

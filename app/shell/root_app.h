@@ -72,6 +72,7 @@ private:
     QPointer<QWidget> other_;
     Home home_ = Home::shell;
     int builds_ = 0;
+    bool building_ = false;
 };
 
 } // namespace tovrin

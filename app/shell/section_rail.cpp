@@ -87,7 +87,7 @@ void NavRailItem::setSelected(bool selected) {
 }
 
 QSize NavRailItem::sizeHint() const {
-    return {SectionRail::width - 24, itemHeight};
+    return {SectionRail::railWidth - 24, itemHeight};
 }
 
 QSize NavRailItem::minimumSizeHint() const {
@@ -143,7 +143,7 @@ SectionRail::SectionRail(AppController& controller, NavSection current,
                          std::function<void(NavSection)> onSelect, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName("nav.rail");
-    setFixedWidth(width);
+    setFixedWidth(railWidth);
     const AppLocalizations& t = localizationsOf(this);
 
     auto* column = new QVBoxLayout(this);

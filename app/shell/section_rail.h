@@ -63,7 +63,7 @@ class SectionRail : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 200;
+    static constexpr int railWidth = 200;
 
     SectionRail(AppController& controller, NavSection current, std::function<void(NavSection)> onSelect,
                 QWidget* parent = nullptr);
