@@ -68,6 +68,7 @@ AiConsentDialog::AiConsentDialog(AppController& controller, QWidget* parent)
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
+    stack->addStretch(1);
     auto* title = new Text(pageTitleStyle, t.useAiDictation(), column);
     title->setAccessibleName(t.useAiDictation());
     stack->addWidget(title);
@@ -97,11 +98,17 @@ AiConsentDialog::AiConsentDialog(AppController& controller, QWidget* parent)
     decline->setObjectName("aiConsent.decline");
     decline->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     stack->addWidget(decline);
+    stack->addStretch(1);
 
+    // Centred both ways while it fits, scrolling when it does not.
     auto* body = new QWidget;
     auto* centre = new QHBoxLayout(body);
     centre->setContentsMargins(margin, margin, margin, margin);
-    centre->addWidget(column, 1, Qt::AlignVCenter);
+    centre->addStretch(1);
+    centre->addWidget(column, 1000);
+    centre->addStretch(1);
+    // Its height follows the width; the wrapped texts' minimum height would be that of their narrowest.
+    body->setMinimumHeight(1);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

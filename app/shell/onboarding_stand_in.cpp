@@ -36,8 +36,14 @@ OnboardingStandIn::OnboardingStandIn(AppController& controller, QWidget* parent)
     stack->addWidget(next, 0, Qt::AlignLeft);
 
     auto* body = new QWidget;
-    auto* centre = new QHBoxLayout(body);
-    centre->addWidget(column, 0, Qt::AlignCenter);
+    auto* rows = new QVBoxLayout(body);
+    rows->addStretch(1);
+    auto* centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(column, 1000);
+    centre->addStretch(1);
+    rows->addLayout(centre);
+    rows->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ShellFrame(body, this));

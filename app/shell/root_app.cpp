@@ -154,9 +154,9 @@ void RootApp::showHome() {
         wanted = other_;
     }
     screens_->setCurrentWidget(wanted);
-    // The keyboard goes on where the new screen begins.
+    // The keyboard goes on where the new screen begins, without a ring the user did not ask for.
     if (hadFocus && isVisible())
-        wanted->setFocus(Qt::OtherFocusReason);
+        wanted->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool RootApp::event(QEvent* event) {

@@ -164,7 +164,13 @@ SectionRail::SectionRail(AppController& controller, NavSection current,
     header->addSpacing(4);
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(6);
-    statusRow->addWidget(new StatusDot(ColourRole::accent, 6, this), 0, Qt::AlignTop);
+    // The dot stands level with the first line.
+    auto* dotBox = new QWidget(this);
+    dotBox->setFixedSize(6, static_cast<int>(captionStyle(AppPalette::of(this)).linePixels()));
+    auto* dotLayout = new QVBoxLayout(dotBox);
+    dotLayout->setContentsMargins(0, 0, 0, 0);
+    dotLayout->addWidget(new StatusDot(ColourRole::accent, 6, dotBox), 0, Qt::AlignVCenter);
+    statusRow->addWidget(dotBox, 0, Qt::AlignTop);
     status_ = new Text(captionStyle, {}, this);
     status_->setObjectName("nav.status");
     statusRow->addWidget(status_, 1);
