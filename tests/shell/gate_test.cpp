@@ -5,6 +5,8 @@
 #include "app/ui/shell_frame.h"
 #include "tests/shell/shell_fixture.h"
 
+#include <QApplication>
+
 namespace tovrin::test {
 namespace {
 
@@ -175,6 +177,38 @@ TEST_F(ShellTest, TheAppearanceGlidesToItsPaletteAndUnknownOnesAreDark) {
         controller.settings().copyWith([](Settings& s) { s.appearance = "system"; })));
     finishAnimations();
     EXPECT_EQ(root->brightness(), systemPrefersDark() ? Brightness::dark : Brightness::light);
+}
+
+TEST_F(ShellTest, TheSystemAppearanceIsFollowedWhileTheProgramRuns) {
+    const QPalette original = QGuiApplication::palette();
+    QPalette light = original;
+    light.setColor(QPalette::Window, Qt::white);
+    light.setColor(QPalette::WindowText, Qt::black);
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    QApplication::setPalette(light);
+    startAll(pastFirstRun({{"appearance", "system"}}));
+    EXPECT_EQ(root->brightness(), Brightness::light);
+    const int builds = root->builds();
+
+    QApplication::setPalette(dark);
+    settle();
+    finishAnimations();
+    EXPECT_EQ(root->brightness(), Brightness::dark);
+    EXPECT_EQ(AppPalette::of(find("nav.dictation")), darkPalette);
+    // Only the colours change; the screens stay.
+    EXPECT_EQ(root->builds(), builds);
+
+    // A fixed appearance does not follow.
+    await(controller.applySettings(
+        controller.settings().copyWith([](Settings& s) { s.appearance = "light"; })));
+    QApplication::setPalette(light);
+    QApplication::setPalette(dark);
+    settle();
+    finishAnimations();
+    EXPECT_EQ(root->brightness(), Brightness::light);
+    QApplication::setPalette(original);
 }
 
 TEST_F(ShellTest, WithReducedMotionTheAppearanceChangesAtOnce) {
