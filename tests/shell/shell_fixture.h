@@ -77,6 +77,8 @@ struct ShellTest : testing::Test {
     FakeHost host;
     NativeBridge bridge{host.messenger()};
     MemoryKeychain keychain;
+    /// The local model's manager, when a test wants one.
+    std::function<std::unique_ptr<ModelManager>()> makeModels;
     FakeRecorder audio;
     ManualClock clock;
     ManualClock frames;
@@ -88,7 +90,7 @@ struct ShellTest : testing::Test {
                              {
                                  .clock = &clock,
                                  .soundPlayer = {},
-                                 .createModelManager = [] { return std::unique_ptr<ModelManager>(); },
+                                 .createModelManager = [this] { return makeModels ? makeModels() : nullptr; },
                                  .temporaryFolder = scratchPath("tmp"),
                              }};
     MenuBarWriter writer{folder + "/menubar.json"};

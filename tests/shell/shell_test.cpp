@@ -1,3 +1,4 @@
+#include "app/dictation/speech/model_manager.h"
 #include "app/l10n/localizations.h"
 #include "app/shell/section_rail.h"
 #include "app/shell/section_switcher.h"
@@ -5,6 +6,7 @@
 #include "app/ui/text.h"
 #include "app/ui/voice_orb.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/http_peer.h"
 
 #include <QGuiApplication>
 
@@ -221,6 +223,25 @@ TEST_F(MainShellTest, AMissingModelIsSaidAtMoreLength) {
     const AppLocalizations& t = currentLocalizations();
     EXPECT_EQ(status(), t.dictationFileNeeded());
     EXPECT_EQ(railStatus(controller, t).maxLines, 4);
+}
+
+TEST_F(MainShellTest, TheStatusLineFollowsTheModelsDownload) {
+    HttpPeer peer;
+    const QByteArray model(4096, 'm');
+    // Half of it, and then nothing.
+    peer.on("GET /model.bin", PeerReply{200, model, {}, PeerReply::Ending::stalled});
+    makeModels = [&] {
+        return std::make_unique<ModelManager>(
+            scratchPath("models/model.bin"),
+            ModelSource{peer.url("/model.bin"), QString(64, '0'), model.size()});
+    };
+    startAll(pastFirstRun({{"engine", {{"stt", "whisper"}}}}));
+    ModelManager* models = controller.modelManager();
+    ASSERT_NE(models, nullptr);
+    EXPECT_EQ(status(), "Dictation file needed");
+    spawn(models->ensureDownloaded());
+    ASSERT_TRUE(eventually([&] { return status() == "Downloading for offline dictation · 50%"; }));
+    await(models->cancelDownload());
 }
 
 TEST_F(MainShellTest, WithTheWindowHiddenNoAnimationTimerRuns) {
