@@ -47,7 +47,6 @@ bool systemPrefersDark() {
 
 void applyAppTheme(QWidget& view, const AppPalette& palette, LanguageOption option) {
     setPaletteScope(view, palette);
-    QToolTip::setPalette(toQPalette(palette));
     QFont font = view.font();
     font.setFamilies(appFontFamiliesFor(option));
     if (font != view.font()) {

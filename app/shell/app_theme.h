@@ -26,7 +26,7 @@ Brightness brightnessOf(const QString& appearance, bool systemIsDark);
 /// Whether the desktop's own colours are dark.
 bool systemPrefersDark();
 
-/// Gives the view, everything below it and Qt's tooltips the palette and the language's type.
+/// Gives the view and everything below it the palette, and the view and Qt's tooltips the language's type.
 void applyAppTheme(QWidget& view, const AppPalette& palette, LanguageOption option);
 
 } // namespace tovrin

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QStackedLayout>
+#include <QToolTip>
 
 namespace tovrin {
 namespace {
@@ -116,6 +117,8 @@ void RootApp::followBrightness(bool animate) {
     if (target == to_ && (paletteMotion_.running() || shown_ == target))
         return;
     to_ = target;
+    // Qt's tooltips are windows of their own, outside every scope.
+    QToolTip::setPalette(toQPalette(target));
     if (!animate || reducedMotion()) {
         paletteMotion_.jumpTo(1);
         shown_ = target;
