@@ -3,6 +3,9 @@
 #include "app/platform/folders.h"
 #include "app/shell/app_objects.h"
 #include "app/shell/root_app.h"
+#include "app/ui/app_style.h"
+
+#include <QApplication>
 
 #include <QBoxLayout>
 
@@ -33,6 +36,9 @@ private:
 } // namespace
 
 std::unique_ptr<QWidget> desktopMain(Messenger& messenger) {
+    // Every window of the process, the host's menus and tooltips too, takes the program's look.
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        installAppLook(*application, darkPalette);
     auto objects = std::make_unique<AppObjects>(messenger, applicationSupportFolder());
     AppObjects& started = *objects;
     auto view = std::make_unique<ApplicationView>(std::move(objects));

@@ -1,5 +1,7 @@
 #include "app/shell/root_app.h"
 
+#include "app/ui/app_style.h"
+
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
 #include "app/pages/ai_consent_dialog.h"
@@ -9,7 +11,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QStackedLayout>
-#include <QToolTip>
 
 namespace tovrin {
 namespace {
@@ -118,7 +119,7 @@ void RootApp::followBrightness(bool animate) {
         return;
     to_ = target;
     // Qt's tooltips are windows of their own, outside every scope.
-    QToolTip::setPalette(toQPalette(target));
+    setApplicationPalette(target);
     if (!animate || reducedMotion()) {
         paletteMotion_.jumpTo(1);
         shown_ = target;
