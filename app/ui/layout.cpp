@@ -393,8 +393,11 @@ Notice::Notice(const QString& text, BannerTone tone, SecondaryButton* action, QW
         row->addWidget(MinSizeBox(action), 0, Qt::AlignVCenter);
     }
     stack->addLayout(row, 1);
-    if (extra)
-        stack->addWidget(extra, 0, Qt::AlignRight);
+    // A control stands at the right end; something that fills the width, such as a bar, fills it.
+    if (extra) {
+        const bool fills = extra->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+        stack->addWidget(extra, 0, fills ? Qt::Alignment() : Qt::AlignRight);
+    }
     setAccessibleName(text);
 }
 
