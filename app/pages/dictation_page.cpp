@@ -350,7 +350,13 @@ DictationPage::DictationPage(AppController& controller, MenuBarController* menuB
     refresh();
 }
 
-DictationPage::~DictationPage() = default;
+DictationPage::~DictationPage() {
+    // The test area cancels its dictation as it goes, and the controller's notice of that must not reach
+    // a page that is half gone.
+    controller_.disconnect(this);
+    if (menuBar_)
+        menuBar_->disconnect(this);
+}
 
 void DictationPage::refresh() {
     if (!controller_.hasSettings())

@@ -184,6 +184,8 @@ DictationTestArea::DictationTestArea(AppController& controller, QWidget* parent,
 }
 
 DictationTestArea::~DictationTestArea() {
+    controller_.disconnect(this);
+    qApp->disconnect(this);
     if (const auto* hook = controller_.captureHook.target<AreaHook>(); hook && hook->area == this)
         controller_.captureHook = nullptr;
     if (capture_)

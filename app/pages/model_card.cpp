@@ -68,6 +68,10 @@ Notice* ModelCard::shown() const {
     return nullptr;
 }
 
+ModelCard::~ModelCard() {
+    manager_.disconnect(this);
+}
+
 void ModelCard::refresh() {
     const AppLocalizations& t = localizationsOf(this);
     const ModelDownloadPhase phase = manager_.phase();

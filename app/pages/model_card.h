@@ -21,6 +21,8 @@ class ModelCard : public QWidget {
 public:
     /// The manager must outlive the card.
     explicit ModelCard(ModelManager& manager, QWidget* parent = nullptr);
+    ~ModelCard() override;
+    Q_DISABLE_COPY_MOVE(ModelCard)
 
     /// The notice that shows.
     Notice* shown() const;

@@ -86,7 +86,9 @@ RefinePage::RefinePage(AppController& controller, QWidget* parent)
     refresh();
 }
 
-RefinePage::~RefinePage() = default;
+RefinePage::~RefinePage() {
+    controller_.disconnect(this);
+}
 
 ToneRulesSection* RefinePage::toneRules() const {
     return parts_->toneRules;
