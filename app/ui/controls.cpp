@@ -384,9 +384,13 @@ void Disclosure::setTitle(const QString& title) {
     header_->update();
 }
 
-int Disclosure::bodyHeight() const {
+int Disclosure::heightForWidth(int width) const {
+    return header_->sizeHint().height() + bodyHeight(width);
+}
+
+int Disclosure::bodyHeight(int width) const {
     const int full =
-        child_->hasHeightForWidth() ? child_->heightForWidth(width()) : child_->sizeHint().height();
+        child_->hasHeightForWidth() ? child_->heightForWidth(width) : child_->sizeHint().height();
     return static_cast<int>(std::lround(std::max(full, 0) * openness_.value()));
 }
 
@@ -407,7 +411,7 @@ void Disclosure::place() {
     const int full =
         child_->hasHeightForWidth() ? child_->heightForWidth(width()) : child_->sizeHint().height();
     // The body opens from the top; the child keeps its full height and is clipped.
-    body_->setGeometry(0, header, width(), bodyHeight());
+    body_->setGeometry(0, header, width(), bodyHeight(width()));
     child_->setGeometry(0, 0, width(), full);
     if (!open_ && !openness_.running())
         child_->hide();
@@ -474,7 +478,8 @@ FieldFrame::FieldFrame(QWidget* field, QWidget* parent) : QWidget(parent), field
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
-    row->addWidget(field, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    // The field takes the frame's width, so that its text and hint have all the room there is.
+    row->addWidget(field, 1, Qt::AlignVCenter);
     setFocusProxy(field);
     setCursor(Qt::IBeamCursor);
 }

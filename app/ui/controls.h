@@ -220,6 +220,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -227,7 +229,7 @@ protected:
 
 private:
     void place();
-    int bodyHeight() const;
+    int bodyHeight(int width) const;
 
     ButtonBase* header_;
     QWidget* body_;

@@ -47,6 +47,13 @@ protected:
     }
 };
 
+/// The scrolled content of a page. Its height follows its width: the least height it could have at its
+/// narrowest, with every text wrapped into many lines, would leave a long blank end below a wide page.
+class PageBody : public QWidget {
+public:
+    QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
+};
+
 /// The round tile of an empty state.
 class IconTile : public QWidget {
 public:
@@ -98,7 +105,7 @@ PageScaffold::PageScaffold(Header header, const QList<QWidget*>& children, QWidg
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
 
-    auto* body = new QWidget;
+    auto* body = new PageBody;
     auto* outer = new QHBoxLayout(body);
     outer->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
     outer->setSpacing(0);

@@ -33,7 +33,8 @@ void Text::setStyle(TextStyleOf style) {
 
 void Text::setColour(ColourRole colour) {
     role_ = colour;
-    colour_ = {};
+    // Not `{}`: that picks the assignment from Qt::GlobalColor, whose first value is a valid white.
+    colour_ = QColor();
     update();
 }
 
