@@ -11,7 +11,8 @@
 namespace tovrin {
 namespace {
 
-constexpr int chipBoxWidth = 96;
+// Wide enough for the longest tone name of the eight languages.
+constexpr int chipBoxWidth = 112;
 
 } // namespace
 
