@@ -12,6 +12,8 @@
 #include "tests/support/support.h"
 #include "toolkit/files.h"
 
+#include <QTest>
+
 namespace tovrin::test {
 namespace {
 
@@ -43,6 +45,8 @@ struct TestAreaOnTheDesktop : testing::Test {
         area = page->testArea();
     }
     ~TestAreaOnTheDesktop() override {
+        // Qt hands each key event to the accessibility bus and keeps it until the bus answers.
+        QTest::qWait(500);
         hostBridge.reset();
         window.reset();
         settle();
