@@ -341,7 +341,8 @@ void DictationTestArea::onControllerChanged() {
 void DictationTestArea::refresh() {
     const AppLocalizations& t = localizationsOf(this);
     const bool capturing = capture_.has_value();
-    field_->setReadOnly(capturing);
+    if (field_->isReadOnly() != capturing)
+        field_->setReadOnly(capturing);
     field_->setHint(!capturing ? t.trySpeaking() : finishing_ ? t.processing() : t.listening());
     cancel_->setTooltip(t.cancel());
     clear_->setTooltip(t.clear());
@@ -363,6 +364,13 @@ void DictationTestArea::showEvent(QShowEvent* event) {
     if (!focusedOnce_ && controller_.permissionsGranted())
         field_->setFocus(Qt::OtherFocusReason);
     focusedOnce_ = true;
+}
+
+void DictationTestArea::hideEvent(QHideEvent* event) {
+    // Another page took the window's place: what was being said here is no longer wanted.
+    if (capture_)
+        spawn(cancel());
+    QWidget::hideEvent(event);
 }
 
 void DictationTestArea::changeEvent(QEvent* event) {

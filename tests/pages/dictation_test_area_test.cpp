@@ -156,6 +156,18 @@ TEST_F(TestAreaTest, CancelAndLeavingThePageEndTheDictationAndTakeTheTextAlong) 
     EXPECT_EQ(find<TextArea>("dictation.test")->toPlainText(), "") << "a new visit starts empty";
 }
 
+TEST_F(TestAreaTest, HidingThePageCancelsTheCapture) {
+    begin();
+    DictationTestArea* area = open();
+    keyDown();
+    ASSERT_TRUE(eventually([&] { return controller.isRecording(); }));
+    page->hide();
+    ASSERT_TRUE(eventually([&] { return idle(); }));
+    EXPECT_FALSE(area->capturing());
+    EXPECT_FALSE(audio.isRecording());
+    EXPECT_FALSE(area->onHotkey(true)) << "a hidden field takes no key";
+}
+
 TEST_F(TestAreaTest, KoreanCompositionWorksInTheField) {
     begin();
     open();
