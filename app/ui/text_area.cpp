@@ -13,7 +13,8 @@ TextArea::TextArea(const QString& hint, int lines, QWidget* parent) : QPlainText
     setTabChangesFocus(true);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // It scrolls by the caret and the wheel; a bar would crowd a field of two lines.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -47,7 +48,8 @@ void TextArea::restyle() {
     colours.setColor(QPalette::Disabled, QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Disabled, QPalette::Text, withAlpha(style.colour, disabledOpacity));
     setPalette(colours);
-    setFixedHeight(QFontMetrics(partial).lineSpacing() * lines_ + 2 * frameWidth() + 8);
+    // Whole lines only: a sliver of the next one would look like a fault.
+    setFixedHeight(QFontMetrics(partial).lineSpacing() * lines_ + 2 * frameWidth() + 2);
     restyling_ = false;
 }
 
