@@ -17,7 +17,7 @@
 
 namespace tovrin::test {
 
-struct PageTest : ControllerTest {
+struct ControllerPageTest : ControllerTest {
     /// Starts with a usable model and speech program, English texts and the given settings on top.
     void begin(const Json& extra = Json::object()) {
         replaceFile(model, "lmgg" + QByteArray(60, '\0'));
