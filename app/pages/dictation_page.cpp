@@ -381,8 +381,12 @@ void DictationPage::refresh() {
         p.modelCard = new ModelCard(*models);
         static_cast<QVBoxLayout*>(p.banner->layout())->insertWidget(0, p.modelCard);
     }
-    if (p.modelCard)
+    if (p.modelCard) {
         p.modelCard->setVisible(showModel);
+        // Its language may have changed with the settings.
+        if (showModel)
+            p.modelCard->refresh();
+    }
     const bool showExecutable = !showModel && issue == DictationIssue::executable;
     p.executableNotice->setVisible(showExecutable);
     p.executableNotice->setText(t.checkPathDictationExecutable());

@@ -26,13 +26,13 @@ public:
 
     /// The notice that shows.
     Notice* shown() const;
+    /// Reads the manager again, and the texts in the card's language.
+    void refresh();
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void refresh();
-
     ModelManager& manager_;
     Notice* done_;
     Notice* verifying_;
