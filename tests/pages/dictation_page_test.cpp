@@ -143,9 +143,11 @@ TEST_F(DictationPageTest, PathFieldsWriteOnlyAChangeAndNeverAnEmptyProgram) {
     EXPECT_EQ(applied, 2);
 }
 
-TEST_F(DictationPageTest, TypingInAPathFieldSurvivesANotification) {
+TEST_F(DictationPageTest, TypingInAPathFieldSurvivesANotificationAndTheLanguageChangesInPlace) {
     begin();
-    open();
+    // As the root view does, ahead of the pages.
+    controller.addListener(&controller, [this] { applyLanguageSetting(controller.settings()); });
+    DictationPage* page = open();
     click(find<Disclosure>("dictation.advanced")->headerButton());
     auto* modelPath = find<QLineEdit>("dictation.modelPath");
     modelPath->setFocus(Qt::MouseFocusReason);
@@ -153,9 +155,12 @@ TEST_F(DictationPageTest, TypingInAPathFieldSurvivesANotification) {
     QTest::keyClicks(modelPath, "-half");
     modelPath->setCursorPosition(3);
     // A change from elsewhere, such as the menu bar.
-    spawn(
-        controller.applySettings(controller.settings().copyWith([](Settings& s) { s.whisperMode = true; })));
+    spawn(controller.applySettings(controller.settings().copyWith([](Settings& s) {
+        s.whisperMode = true;
+        s.appLanguage = "de";
+    })));
     EXPECT_EQ(savedAfterWrites()["whisperMode"], true);
+    EXPECT_EQ(page->scaffold()->titleText()->text(), "Diktat");
     EXPECT_TRUE(find<ToggleSwitch>("dictation.whisperMode")->value());
     EXPECT_EQ(modelPath->text(), model + "-half");
     EXPECT_EQ(modelPath->cursorPosition(), 3);
