@@ -23,6 +23,8 @@ public:
 
     /// The loaded choices, or their defaults until `start` has read them.
     MenuPrefs prefs() const { return prefs_.value_or(MenuPrefs{}); }
+    /// Whether `start` has read the choices yet.
+    bool prefsLoaded() const { return prefs_.has_value(); }
     const SecureInputState& secureInput() const { return secureInput_; }
     const std::optional<QString>& appVersion() const { return appVersion_; }
     /// The input devices as last listed, in their order.

@@ -26,6 +26,7 @@ inline constexpr Icon add{0xe145}, arrowBack{0xe5c4}, arrowForward{0xe5c8}, auto
     personOutline{0xe7ff}, phoneDisabled{0xe9cc}, playArrow{0xe037}, recordVoiceOver{0xe91f}, refresh{0xe5d5},
     search{0xe8b6}, settings{0xe8b8}, smartToy{0xf06c}, smartphone{0xe32c}, stop{0xe047}, translate{0xe8e2},
     tune{0xe429}, undo{0xe166}, visibility{0xe8f4}, visibilityOff{0xe8f5}, warningAmber{0xf083};
+inline constexpr Icon expandLess{0xe5ce};
 } // namespace icons
 
 /// Draws the icon `size` pixels square, centred in the rectangle.

@@ -58,6 +58,8 @@ public:
 
     /// `done` reads as `idle` once the file is no longer the one that was proven.
     ModelDownloadPhase phase() const;
+    /// The phase as it was last set, `done` included when the file has changed since.
+    ModelDownloadPhase storedPhase() const { return phase_; }
     bool isVerified() const;
     bool isBusy() const;
     double progress() const;

@@ -1,0 +1,47 @@
+// A thin bar that shows how far something has come, in the accent colour on the quiet fill.
+#pragma once
+
+#include <QWidget>
+
+namespace tovrin {
+
+class ProgressBar : public QWidget {
+    Q_OBJECT
+
+public:
+    /// `value` in 0..1.
+    explicit ProgressBar(double value = 0, QWidget* parent = nullptr);
+
+    void setValue(double value);
+    double value() const { return value_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    double value_;
+};
+
+/// A ring that turns while something is under way, in the colour of the text around it.
+class BusyRing : public QWidget {
+    Q_OBJECT
+
+public:
+    BusyRing(int diameter, QColor colour, QWidget* parent = nullptr);
+
+    void setColour(const QColor& colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QColor colour_;
+    int angle_ = 0;
+    int timer_ = 0;
+    void timerEvent(QTimerEvent* event) override;
+};
+
+} // namespace tovrin
