@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/l10n/app_language.h"
+#include "app/pages/dictation_test_area.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +16,7 @@ namespace tovrin {
 
 class AppController;
 class AppLocalizations;
-class DictationTestArea;
+
 class MenuBarController;
 class PageScaffold;
 

@@ -1,5 +1,7 @@
 // Which page each section shows.
+#include "app/pages/dictation_page.h"
 #include "app/pages/placeholder_page.h"
+#include "app/pages/refine_page.h"
 #include "app/shell/main_shell.h"
 
 #include "app/l10n/localizations.h"
@@ -19,8 +21,12 @@ QWidget* sectionStandIn(NavSection section) {
 const std::array<std::pair<NavSection, PageFactory>, 11> sectionPages{{
     {NavSection::messages, [](MainShell&) -> QWidget* { return new MessagesPage; }},
     {NavSection::calls, [](MainShell&) -> QWidget* { return new CallsPage; }},
-    {NavSection::dictation, [](MainShell&) { return sectionStandIn(NavSection::dictation); }},
-    {NavSection::refine, [](MainShell&) { return sectionStandIn(NavSection::refine); }},
+    {NavSection::dictation,
+     [](MainShell& shell) -> QWidget* {
+         return new DictationPage(shell.controller(), shell.menuBar(),
+                                  [&shell] { shell.selectSection(NavSection::history); });
+     }},
+    {NavSection::refine, [](MainShell& shell) -> QWidget* { return new RefinePage(shell.controller()); }},
     {NavSection::dictionary, [](MainShell&) { return sectionStandIn(NavSection::dictionary); }},
     {NavSection::voice, [](MainShell&) { return sectionStandIn(NavSection::voice); }},
     {NavSection::agents, [](MainShell&) { return sectionStandIn(NavSection::agents); }},
