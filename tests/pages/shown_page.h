@@ -42,6 +42,15 @@ struct PageTest : ControllerTest {
         return page;
     }
 
+    /// Until the settings that a page applied are saved and the host is told.
+    void settleSaves() {
+        for (int round = 0; round < 3; ++round) {
+            settle();
+            diskThread().waitForDone();
+        }
+        settle();
+    }
+
     template <typename W = QWidget>
     W* find(const QString& key) const {
         return window->findChild<W*>(key);
