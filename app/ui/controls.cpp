@@ -401,10 +401,15 @@ void Disclosure::setTitle(const QString& title) {
     header_->update();
 }
 
-int Disclosure::bodyHeight() const {
+int Disclosure::bodyHeight(int width) const {
     const int full =
-        child_->hasHeightForWidth() ? child_->heightForWidth(width()) : child_->sizeHint().height();
+        child_->hasHeightForWidth() ? child_->heightForWidth(width) : child_->sizeHint().height();
     return static_cast<int>(std::lround(std::max(full, 0) * openness_.value()));
+}
+
+int Disclosure::heightForWidth(int width) const {
+    // Without it a layout that asks would get none, and give the disclosure no height at all.
+    return header_->sizeHint().height() + bodyHeight(width);
 }
 
 QSize Disclosure::sizeHint() const {
@@ -424,7 +429,7 @@ void Disclosure::place() {
     const int full =
         child_->hasHeightForWidth() ? child_->heightForWidth(width()) : child_->sizeHint().height();
     // The body opens from the top; the child keeps its full height and is clipped.
-    body_->setGeometry(0, header, width(), bodyHeight());
+    body_->setGeometry(0, header, width(), bodyHeight(width()));
     child_->setGeometry(0, 0, width(), full);
     if (!open_ && !openness_.running())
         child_->hide();

@@ -225,6 +225,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -232,7 +234,7 @@ protected:
 
 private:
     void place();
-    int bodyHeight() const;
+    int bodyHeight(int width) const;
 
     ButtonBase* header_;
     QWidget* body_;
