@@ -56,16 +56,25 @@ struct PageTest : ControllerTest {
         return window->findChild<W*>(key);
     }
 
-    /// Shown on screen: the widget and each of its ancestors are visible.
-    bool showing(const QString& key) const {
-        const QWidget* widget = find(key);
-        return widget && widget->isVisibleTo(window.get());
+    /// Shown: the widget and its ancestors are visible, and none of them is squeezed to nothing or cut
+    /// off by its parent, as a closed disclosure cuts off its body.
+    bool showing(const QWidget* widget) const {
+        if (!widget || !widget->isVisibleTo(window.get()))
+            return false;
+        for (; widget && widget != window.get(); widget = widget->parentWidget()) {
+            if (widget->width() <= 0 || widget->height() <= 0)
+                return false;
+            if (widget->parentWidget() && !widget->geometry().intersects(widget->parentWidget()->rect()))
+                return false;
+        }
+        return true;
     }
+    bool showing(const QString& key) const { return showing(find(key)); }
 
     void click(const QString& key) {
         QWidget* widget = find(key);
         ASSERT_TRUE(widget) << key.toStdString();
-        ASSERT_TRUE(widget->isVisibleTo(window.get())) << key.toStdString();
+        ASSERT_TRUE(showing(widget)) << key.toStdString();
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
         settle();
     }
