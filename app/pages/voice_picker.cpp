@@ -107,7 +107,8 @@ VoicePicker::VoicePicker(const EngineSettings& engine, std::function<void(Engine
         [this] { togglePreview(defaultCard_->voice()); }, this);
     column->addWidget(defaultCard_);
 
-    auto* list = new QWidget;
+    // In the picker from the start, so that its cards find the page's language.
+    auto* list = new QWidget(this);
     auto* listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 4, 0, 0);
     listColumn->setSpacing(8);
@@ -176,6 +177,7 @@ void VoicePicker::refresh() {
     onlyVoice_->setText(t.onlyMaleVoice(voiceDisplayName(t.languageOption(), defaultVoiceFor(gender).id)));
     onlyVoice_->setVisible(others.empty());
     for (VoiceCard* card : others_) {
+        card->setVoice(card->voice());
         card->parentWidget()->setVisible(card->voice().gender == gender);
         card->setSelected(current.id == card->voice().id);
         card->setPlaying(isPlaying(card->voice()));

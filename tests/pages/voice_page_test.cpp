@@ -65,6 +65,7 @@ TEST_F(VoicePageTest, ChoosingAnotherVoiceStoresItAndOpensTheListNextTime) {
     EXPECT_EQ(savedSettings()["engine"]["callVoice"], "nira");
     EXPECT_TRUE(selected("nira"));
     EXPECT_FALSE(selected("marin"));
+    EXPECT_EQ(find("voice.card.nira")->accessibleName(), "Nira, Strong and clear");
     EXPECT_TRUE(player->played.isEmpty()) << "choosing plays nothing";
 
     openPage();
