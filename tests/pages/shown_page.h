@@ -61,7 +61,7 @@ struct PageTest : ControllerTest {
     bool showing(const QWidget* widget) const {
         if (!widget || !widget->isVisibleTo(window.get()))
             return false;
-        for (; widget && widget != window.get(); widget = widget->parentWidget()) {
+        for (; widget && widget != window.get() && !widget->isWindow(); widget = widget->parentWidget()) {
             if (widget->width() <= 0 || widget->height() <= 0)
                 return false;
             if (widget->parentWidget() && !widget->geometry().intersects(widget->parentWidget()->rect()))
@@ -90,6 +90,9 @@ struct PageTest : ControllerTest {
         window->grab().save(folder + "/" + name + ".png");
         if (const auto* scroll = window->findChild<QScrollArea*>(); scroll && scroll->widget())
             scroll->widget()->grab().save(folder + "/" + name + "-whole.png");
+        for (QWidget* child : window->findChildren<QWidget*>())
+            if (child->isWindow() && child->isVisible())
+                child->grab().save(folder + "/" + name + "-" + child->objectName() + ".png");
     }
 
     /// The visible widgets that stick out of their parent sideways, by class, key and extent.
