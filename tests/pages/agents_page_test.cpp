@@ -208,6 +208,29 @@ TEST_F(AgentsPageTest, TheRequestCarriesTheBundledGuide) {
     EXPECT_EQ(agentsRequestText(localizationsOf(window.get()), ":/assets/missing.md"), request);
 }
 
+TEST_F(AgentsPageTest, AnOddHomeShowsAsPlainTextAndFits) {
+    const QString odd = "my \"home\" <b>bold</b> &amp; " + QString(120, 'x');
+    AgentHome oddHome(odd);
+    oddHome.installCommand("codex");
+    startUpOnce();
+    open([&](QWidget* parent) {
+        return new AgentsPage(
+            controller, [&] { return agentIntegrations(oddHome.environment()); },
+            [] { return std::make_shared<FakeGuideVoicePlayer>(); }, parent);
+    });
+    click("agents.advanced.toggle");
+    click("agents.codex.connect");
+    ASSERT_TRUE(dialog());
+    const QList<SelectableText*> paths = dialog()->findChildren<SelectableText*>("agents.step.path");
+    ASSERT_FALSE(paths.isEmpty());
+    EXPECT_EQ(paths[0]->text(), oddHome.path("/.codex/config.toml"));
+    EXPECT_THAT(overflowing(), IsEmpty());
+    for (const SelectableText* text : dialog()->findChildren<SelectableText*>())
+        EXPECT_LE(text->width(), 560);
+    screenshot("agents-dialog-odd-home");
+    click("agents.plan.cancel");
+}
+
 TEST_F(AgentsPageTest, FitsTheSmallestWindowInEveryLanguageAndPalette) {
     home.installCommand("codex");
     home.write("/.codex/config.toml", userCodex + "\n[mcp_servers.tovrin]\ncommand = \"tovrin\"\n");
