@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace tovrin {
 
 QString agentsRequestText(const AppLocalizations& texts, const QString& agentsMdAsset) {
@@ -228,14 +230,14 @@ AgentsPage::AgentsPage(AppController& controller, std::function<AgentIntegration
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(page);
     controller_.addListener(this, [this] {
-        if (controller_.hasSettings())
+        if (picker_ && controller_.hasSettings())
             picker_->setEngine(controller_.settings().engine);
     });
 }
 
 // The picker goes before the player it listens to.
 AgentsPage::~AgentsPage() {
-    delete picker_;
+    delete std::exchange(picker_, nullptr);
 }
 
 } // namespace tovrin

@@ -7,6 +7,8 @@
 
 #include <QBoxLayout>
 
+#include <utility>
+
 namespace tovrin {
 
 VoicePage::VoicePage(AppController& controller, GuideVoicePlayerFactory makePlayer, QWidget* parent)
@@ -34,14 +36,14 @@ VoicePage::VoicePage(AppController& controller, GuideVoicePlayerFactory makePlay
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(page);
     controller_.addListener(this, [this] {
-        if (controller_.hasSettings())
+        if (picker_ && controller_.hasSettings())
             picker_->setEngine(controller_.settings().engine);
     });
 }
 
 // The picker goes before the player it listens to.
 VoicePage::~VoicePage() {
-    delete picker_;
+    delete std::exchange(picker_, nullptr);
 }
 
 } // namespace tovrin
