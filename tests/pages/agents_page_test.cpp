@@ -61,11 +61,11 @@ struct AgentsPageTest : PageTest {
 };
 
 TEST_F(AgentsPageTest, WithoutAgentsEveryRowIsDimmedAndHasNoButton) {
-    openPage();
+    openPage({AppLanguage::ko}, lightPalette);
     for (const QString agent : {"claude", "codex", "hermes"}) {
         EXPECT_TRUE(showing("agents." + agent));
         EXPECT_FALSE(find("agents." + agent)->isEnabled());
-        EXPECT_EQ(subtitleOf(agent), "Not installed");
+        EXPECT_EQ(subtitleOf(agent), localizationsOf(window.get()).notInstalled());
     }
     click("agents.advanced.toggle");
     EXPECT_TRUE(page->list()->advanced());
@@ -74,6 +74,7 @@ TEST_F(AgentsPageTest, WithoutAgentsEveryRowIsDimmedAndHasNoButton) {
             EXPECT_FALSE(showing("agents." + agent + action)) << (agent + action).toStdString();
     EXPECT_FALSE(showing("agents.none"));
     EXPECT_FALSE(find("agents.testCall.button")->isEnabled());
+    screenshot("agents-empty");
 }
 
 TEST_F(AgentsPageTest, ConnectingIsPreviewedAppliedAndShown) {
