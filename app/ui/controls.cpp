@@ -161,6 +161,23 @@ void SegmentedToggleBase::setLabels(const QStringList& labels) {
         delete options_.back();
         options_.pop_back();
     }
+    applyEqualWidths();
+}
+
+void SegmentedToggleBase::setEqualWidths() {
+    equalWidths_ = true;
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    applyEqualWidths();
+}
+
+void SegmentedToggleBase::applyEqualWidths() {
+    if (!equalWidths_)
+        return;
+    auto* row = static_cast<QBoxLayout*>(layout());
+    for (std::size_t i = 0; i < options_.size(); ++i) {
+        options_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        row->setStretch(static_cast<int>(i), 1);
+    }
 }
 
 void SegmentedToggleBase::setSelectedIndex(int index) {

@@ -64,6 +64,8 @@ public:
     SegmentedToggleOption* option(int index) const { return options_.at(static_cast<std::size_t>(index)); }
     int count() const { return static_cast<int>(options_.size()); }
     void setLabels(const QStringList& labels);
+    /// The toggle fills the width it is given, and its options share it equally.
+    void setEqualWidths();
 
 protected:
     explicit SegmentedToggleBase(const QStringList& labels, QWidget* parent);
@@ -72,8 +74,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void applyEqualWidths();
+
     std::vector<SegmentedToggleOption*> options_;
     int selected_ = -1;
+    bool equalWidths_ = false;
 };
 
 /// A row of options, one of them selected. Values are compared by equality.

@@ -27,6 +27,8 @@ inline constexpr Icon add{0xe145}, arrowBack{0xe5c4}, arrowForward{0xe5c8}, auto
     search{0xe8b6}, settings{0xe8b8}, smartToy{0xf06c}, smartphone{0xe32c}, stop{0xe047}, translate{0xe8e2},
     tune{0xe429}, undo{0xe166}, visibility{0xe8f4}, visibilityOff{0xe8f5}, warningAmber{0xf083};
 inline constexpr Icon expandLess{0xe5ce};
+inline constexpr Icon call{0xe0b0}, chatBubbleOutline{0xe0cb}, description{0xe873}, link{0xe157},
+    panTool{0xe925}, qrCode{0xef6b}, terminal{0xeb8e}, volumeOff{0xe04f};
 } // namespace icons
 
 /// Draws the icon `size` pixels square, centred in the rectangle.
