@@ -1,7 +1,11 @@
 // Which page each section shows.
+#include "app/pages/about_page.h"
+#include "app/pages/agents_page.h"
 #include "app/pages/dictation_page.h"
+#include "app/pages/phone_page.h"
 #include "app/pages/placeholder_page.h"
 #include "app/pages/refine_page.h"
+#include "app/pages/voice_page.h"
 #include "app/shell/main_shell.h"
 
 #include "app/l10n/localizations.h"
@@ -28,12 +32,21 @@ const std::array<std::pair<NavSection, PageFactory>, 11> sectionPages{{
      }},
     {NavSection::refine, [](MainShell& shell) -> QWidget* { return new RefinePage(shell.controller()); }},
     {NavSection::dictionary, [](MainShell&) { return sectionStandIn(NavSection::dictionary); }},
-    {NavSection::voice, [](MainShell&) { return sectionStandIn(NavSection::voice); }},
-    {NavSection::agents, [](MainShell&) { return sectionStandIn(NavSection::agents); }},
+    {NavSection::voice, [](MainShell& shell) -> QWidget* { return new VoicePage(shell.controller()); }},
+    {NavSection::agents,
+     [](MainShell& shell) -> QWidget* {
+         return new AgentsPage(shell.controller(), shell.agentIntegrationsLoader());
+     }},
     {NavSection::history, [](MainShell&) { return sectionStandIn(NavSection::history); }},
-    {NavSection::phone, [](MainShell&) { return sectionStandIn(NavSection::phone); }},
+    {NavSection::phone,
+     [](MainShell& shell) -> QWidget* {
+         return new PhonePage(shell.controller(), [&shell] { shell.selectSection(NavSection::about); });
+     }},
     {NavSection::account, [](MainShell&) { return sectionStandIn(NavSection::account); }},
-    {NavSection::about, [](MainShell&) { return sectionStandIn(NavSection::about); }},
+    {NavSection::about,
+     [](MainShell& shell) -> QWidget* {
+         return new AboutPage(shell.controller(), [&shell] { shell.selectSection(NavSection::phone); });
+     }},
 }};
 
 } // namespace
