@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -541,7 +542,8 @@ void TermChip::updateTooltip() {
         return;
     const QString tooltip =
         removeTooltip_.isEmpty() ? localizationsOf(this).deleteItem(label_->text()) : removeTooltip_;
-    remove_->setToolTip(tooltip);
+    // A tooltip that looks like markup would be read as markup; a term is plain text.
+    remove_->setToolTip(Qt::convertFromPlainText(tooltip));
     remove_->setAccessibleName(tooltip);
 }
 
