@@ -475,7 +475,7 @@ FieldFrame::FieldFrame(QWidget* field, QWidget* parent) : QWidget(parent), field
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
-    row->addWidget(field, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(field, 1, Qt::AlignVCenter);
     setFocusProxy(field);
     setCursor(Qt::IBeamCursor);
 }

@@ -36,7 +36,7 @@ void IconView::setIcon(Icon icon) {
 
 void IconView::setColour(ColourRole colour) {
     role_ = colour;
-    colour_ = {};
+    colour_ = QColor();
     update();
 }
 

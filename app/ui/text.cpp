@@ -33,7 +33,7 @@ void Text::setStyle(TextStyleOf style) {
 
 void Text::setColour(ColourRole colour) {
     role_ = colour;
-    colour_ = {};
+    colour_ = QColor();
     update();
 }
 

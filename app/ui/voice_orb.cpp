@@ -31,7 +31,7 @@ void VoiceOrb::setState(OrbState state) {
 
 void VoiceOrb::setColour(ColourRole colour) {
     role_ = colour;
-    colour_ = {};
+    colour_ = QColor();
     update();
 }
 
