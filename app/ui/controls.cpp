@@ -212,10 +212,13 @@ QSize DropdownBase::minimumSizeHint() const {
 }
 
 void DropdownBase::openMenu() {
-    if (menu_) {
+    if (menu_ && menu_->isVisible()) {
         menu_->close();
         return;
     }
+    // A choice hides the menu without closing it, so it may still be there.
+    if (menu_)
+        menu_->deleteLater();
     menu_ = new QMenu(this);
     menu_->setObjectName(objectName().isEmpty() ? QString("dropdown.menu") : objectName() + ".menu");
     menu_->setAttribute(Qt::WA_DeleteOnClose);
@@ -232,7 +235,8 @@ void DropdownBase::openMenu() {
             active = action;
         connect(action, &QAction::triggered, this, [this, index] { choose(static_cast<int>(index)); });
     }
-    connect(menu_, &QMenu::aboutToHide, this, [this] {
+    connect(menu_, &QMenu::aboutToHide, this, [this, menu = menu_.data()] {
+        menu->deleteLater();
         update();
         QAccessible::State changed;
         changed.expanded = true;

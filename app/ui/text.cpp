@@ -22,6 +22,7 @@ void Text::setText(const QString& text) {
     if (text == QLabel::text())
         return;
     QLabel::setText(text);
+    heightCache_ = {-1, 0};
     updateGeometry();
     update();
 }
@@ -49,6 +50,7 @@ void Text::setWeight(int weight) {
 
 void Text::setWrapping(bool wraps) {
     wraps_ = wraps;
+    heightCache_ = {-1, 0};
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(wraps);
     setSizePolicy(policy);
@@ -57,6 +59,7 @@ void Text::setWrapping(bool wraps) {
 
 void Text::setMaxLines(int lines) {
     maxLines_ = lines;
+    heightCache_ = {-1, 0};
     updateGeometry();
     update();
 }
@@ -97,6 +100,7 @@ void Text::restyle() {
     }
     setFont(partial);
     restyling_ = false;
+    heightCache_ = {-1, 0};
     updateGeometry();
     update();
 }
@@ -167,7 +171,9 @@ QSize Text::minimumSizeHint() const {
 }
 
 int Text::heightForWidth(int width) const {
-    return heightOf(static_cast<int>(linesAt(width).size()));
+    if (heightCache_.first != width)
+        heightCache_ = {width, heightOf(static_cast<int>(linesAt(width).size()))};
+    return heightCache_.second;
 }
 
 void Text::paintEvent(QPaintEvent* /*event*/) {
@@ -194,6 +200,7 @@ void Text::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
         update();
     if (event->type() == QEvent::FontChange && !restyling_) {
+        heightCache_ = {-1, 0};
         updateGeometry();
         update();
     }
