@@ -81,11 +81,16 @@ struct PageTest : testing::Test {
     /// The visible widget of that element key.
     template <typename W = QWidget>
     W* find(const QString& key) const {
-        for (W* widget : window.findChildren<W*>(key)) {
+        for (W* widget : key.isNull() ? window.findChildren<W*>() : window.findChildren<W*>(key)) {
             if (widget->isVisible())
                 return widget;
         }
         return nullptr;
+    }
+    /// The visible widget of that type.
+    template <typename W>
+    W* find() const {
+        return find<W>(QString());
     }
     bool shows(const QString& key) const { return find(key) != nullptr; }
 
