@@ -47,11 +47,21 @@ ModalDialog* ModalDialog::open(QWidget* context, QWidget* content, int maxWidth,
         delete content;
         return nullptr;
     }
-    return new ModalDialog(*window, content, maxWidth, padding);
+    return new ModalDialog(*context, content, maxWidth, padding);
 }
 
-ModalDialog::ModalDialog(QWidget& window, QWidget* content, int maxWidth, int padding)
-    : QWidget(&window), content_(content), maxWidth_(maxWidth), previousFocus_(QApplication::focusWidget()) {
+ModalDialog::ModalDialog(QWidget& context, QWidget* content, int maxWidth, int padding)
+    : QWidget(context.window()),
+      content_(content),
+      maxWidth_(maxWidth),
+      previousFocus_(QApplication::focusWidget()) {
+    QWidget& window = *context.window();
+    // A dialog whose view is gone has nobody to answer to.
+    connect(&context, &QObject::destroyed, this, [this] {
+        closed_.complete(std::nullopt);
+        hide();
+        deleteLater();
+    });
     setAttribute(Qt::WA_DeleteOnClose);
     card_ = new DialogCard(this);
     auto* inner = new QVBoxLayout(card_);
@@ -86,8 +96,8 @@ void ModalDialog::finish(std::optional<bool> answer) {
 void ModalDialog::place() {
     const int width = std::max(0, std::min(maxWidth_, this->width() - 2 * windowInset));
     const int wanted = card_->hasHeightForWidth() ? card_->heightForWidth(width) : card_->sizeHint().height();
-    const int height = std::min(std::max(wanted, card_->minimumSizeHint().height()),
-                                std::max(0, this->height() - 2 * windowInset));
+    // Not the minimum size: a wrapping text's minimum is its height at its narrowest.
+    const int height = std::min(wanted, std::max(0, this->height() - 2 * windowInset));
     card_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 
