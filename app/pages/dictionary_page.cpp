@@ -71,10 +71,10 @@ public:
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(20, 8, 12, 8);
         line->setSpacing(0);
-        line->addWidget(heard_, 1);
-        line->addWidget(new IconView(icons::arrowForward, 18, ColourRole::textMuted));
+        line->addWidget(heard_, 1, Qt::AlignVCenter);
+        line->addWidget(new IconView(icons::arrowForward, 18, ColourRole::textMuted), 0, Qt::AlignVCenter);
         line->addSpacing(12);
-        line->addWidget(written_, 1);
+        line->addWidget(written_, 1, Qt::AlignVCenter);
         line->addSpacing(8);
         auto* remove = new IconActionButton(icons::close, localizationsOf(&page).deleteReplacement(),
                                             [&page, heard] { page.removeReplacement(heard); });
@@ -115,8 +115,11 @@ DictionaryPage::DictionaryPage(AppController& controller, QWidget* parent)
     chipColumn->setContentsMargins(20, 16, 20, 16);
     chipColumn->setSpacing(0);
     chipColumn->addWidget(ownChips_);
-    chipColumn->addWidget(learnedCaption_);
-    chipColumn->addSpacing(8);
+    learnedHeader_ = new QWidget;
+    auto* header = new QVBoxLayout(learnedHeader_);
+    header->setContentsMargins(0, 16, 0, 8);
+    header->addWidget(learnedCaption_);
+    chipColumn->addWidget(learnedHeader_);
     chipColumn->addWidget(learnedChips_);
     auto* terms = new QWidget;
     auto* termsColumn = new QVBoxLayout(terms);
@@ -217,9 +220,9 @@ void DictionaryPage::showTerms(const QStringList& own, const QStringList& learne
     wordsEmpty_->setVisible(own.isEmpty() && learned.isEmpty());
     ownChips_->parentWidget()->setVisible(!own.isEmpty() || !learned.isEmpty());
     ownChips_->setVisible(!own.isEmpty());
-    learnedCaption_->setVisible(!learned.isEmpty());
+    learnedHeader_->setVisible(!learned.isEmpty());
     learnedChips_->setVisible(!learned.isEmpty());
-    learnedCaption_->setContentsMargins(0, own.isEmpty() ? 0 : 16, 0, 0);
+    learnedHeader_->layout()->setContentsMargins(0, own.isEmpty() ? 0 : 16, 0, 8);
 }
 
 void DictionaryPage::showRules(const TextMap& replacements) {

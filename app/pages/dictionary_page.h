@@ -48,6 +48,7 @@ private:
     QWidget* ownChips_;
     FlowLayout* ownFlow_;
     Text* learnedCaption_;
+    QWidget* learnedHeader_;
     QWidget* learnedChips_;
     FlowLayout* learnedFlow_;
     EmptyState* rulesEmpty_;
