@@ -13,6 +13,10 @@
 namespace tovrin {
 namespace {
 
+/// More chips than a window shows at once, and then the size of each later batch.
+constexpr int firstChips = 120;
+constexpr int laterChips = 300;
+
 /// The heard forms that learning mapped to the term, in map order.
 QList<TextMap::Entry> aliasesOf(const Dictionary& dictionary, const QString& term) {
     QList<TextMap::Entry> found;
@@ -166,6 +170,12 @@ DictionaryPage::DictionaryPage(AppController& controller, QWidget* parent)
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(page);
 
+    moreChips_.setSingleShot(true);
+    moreChips_.setInterval(0);
+    connect(&moreChips_, &QTimer::timeout, this, [this] {
+        if (auto terms = std::exchange(shownTerms_, std::nullopt))
+            showTerms(terms->first, terms->second);
+    });
     controller_.addListener(this, [this] { refresh(); });
     refresh();
 }
@@ -190,16 +200,24 @@ void DictionaryPage::showTerms(const QStringList& own, const QStringList& learne
     QMultiHash<QString, TermChip*> pool;
     for (TermChip* chip : ownShown_ + learnedShown_)
         pool.insert(chip->label()->text(), chip);
-    for (FlowLayout* flow : {ownFlow_, learnedFlow_}) {
-        while (QLayoutItem* item = flow->takeAt(0))
-            delete item;
-    }
+    // New chips come a batch at a time: the first screenful shows at once, a long list follows.
+    int budget = pool.isEmpty() ? firstChips : laterChips;
+    bool unfinished = false;
     const AppLocalizations& t = localizationsOf(this);
     const auto place = [&](const QStringList& terms, FlowLayout* flow, QList<TermChip*>& shown) {
+        // Showing a chip in a shown page lays out the whole page at once, unless its own layout is off.
+        flow->setEnabled(false);
+        while (QLayoutItem* item = flow->takeAt(0))
+            delete item;
         shown.clear();
         for (const QString& term : terms) {
             TermChip* chip = pool.take(term);
+            if (!chip && budget == 0) {
+                unfinished = true;
+                continue;
+            }
             if (!chip) {
+                --budget;
                 chip = new TermChip(
                     term, [this, term] { removeTerm(term); }, t.deleteItem(term));
                 chip->setObjectName("dictTerm." + term);
@@ -209,6 +227,8 @@ void DictionaryPage::showTerms(const QStringList& own, const QStringList& learne
             chip->show();
             shown << chip;
         }
+        flow->setEnabled(true);
+        flow->invalidate();
     };
     place(own, ownFlow_, ownShown_);
     place(learned, learnedFlow_, learnedShown_);
@@ -217,6 +237,8 @@ void DictionaryPage::showTerms(const QStringList& own, const QStringList& learne
         chip->hide();
         chip->deleteLater();
     }
+    if (unfinished)
+        moreChips_.start();
     wordsEmpty_->setVisible(own.isEmpty() && learned.isEmpty());
     ownChips_->parentWidget()->setVisible(!own.isEmpty() || !learned.isEmpty());
     ownChips_->setVisible(!own.isEmpty());

@@ -6,6 +6,7 @@
 #include "app/settings/dictionary.h"
 
 #include <QHash>
+#include <QTimer>
 #include <QWidget>
 
 namespace tovrin {
@@ -57,6 +58,8 @@ private:
     QList<TermChip*> learnedShown_;
     QList<RuleRow*> rulesShown_;
     std::optional<std::pair<QStringList, QStringList>> shownTerms_;
+    /// Makes the chips that the last pass left for later.
+    QTimer moreChips_;
     std::optional<TextMap> shownRules_;
 };
 

@@ -3,6 +3,7 @@
 #include "tests/pages/page_fixture.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 namespace tovrin::test {
 namespace {
@@ -47,8 +48,11 @@ TEST_F(DictionaryPageTest, AddsTermsExactlyAsTypedAndSavesThemAtOnce) {
     EXPECT_THAT(dictionary().terms, ElementsAre("Claude Code", "claude code"));
     EXPECT_EQ(chips("dictionary.terms"), QStringList({"Claude Code", "claude code"}));
     EXPECT_FALSE(shows("dictionary.words.empty"));
-    await(controller->historyWritten());
-    EXPECT_EQ(savedSettings()["dictionary"]["terms"], parseJson(R"(["Claude Code", "claude code"])"));
+    // The page does not wait for the save; the file follows.
+    EXPECT_TRUE(eventually([&] {
+        return QFileInfo::exists(folder + "/settings.json") &&
+               savedSettings()["dictionary"]["terms"] == parseJson(R"(["Claude Code", "claude code"])");
+    }));
 
     // The same text again changes nothing, yet says so.
     type("dictTerm", "Claude Code");
@@ -183,10 +187,20 @@ TEST_F(DictionaryPageTest, AThousandTermsOpenQuickly) {
     settle();
     QElapsedTimer timer;
     timer.start();
-    show(new DictionaryPage(*controller));
+    page = new DictionaryPage(*controller);
+    const qint64 built = timer.elapsed();
+    window.layout()->addWidget(page);
+    window.show();
+    const qint64 shown = timer.elapsed();
+    QCoreApplication::sendPostedEvents();
+    const qint64 laidOut = timer.elapsed();
     window.grab();
-    std::printf("[ measured ] dictionary page with 1000 terms opened and drawn in %lld ms\n",
-                static_cast<long long>(timer.elapsed()));
+    std::printf(
+        "[ measured ] dictionary page with 1000 terms: built in %lld ms, shown by %lld ms, laid out by %lld "
+        "ms, drawn by %lld ms\n",
+        static_cast<long long>(built), static_cast<long long>(shown), static_cast<long long>(laidOut),
+        static_cast<long long>(timer.elapsed()));
+    settle();
     EXPECT_EQ(chips("dictionary.terms").size(), 900);
 }
 
