@@ -5,6 +5,8 @@
 #include "app/ui/layout.h"
 #include "tests/pages/page_fixture.h"
 
+#include <QInputMethodEvent>
+
 namespace tovrin::test {
 namespace {
 
@@ -197,6 +199,25 @@ TEST_F(AccountPageTest, LeavingThePageWhileItsOperationRunsIsSafe) {
     backend->google->gate->complete();
     untilIdle();
     EXPECT_FALSE(account().account());
+}
+
+TEST_F(AccountPageTest, TypingAndKoreanCompositionSurviveANotification) {
+    click("account.link.email");
+    for (const QString key : {"account.invite.input", "account.email.input"}) {
+        auto* field = find<QLineEdit>(key);
+        field->setFocus();
+        QTest::keyClicks(field, "ab");
+        field->setCursorPosition(1);
+        QInputMethodEvent composing("하", {});
+        QApplication::sendEvent(field, &composing);
+        account().notifyListeners();
+        settle();
+        EXPECT_TRUE(field->hasFocus()) << key.toStdString();
+        QInputMethodEvent committed;
+        committed.setCommitString("한");
+        QApplication::sendEvent(field, &committed);
+        EXPECT_EQ(field->text(), "a한b") << key.toStdString();
+    }
 }
 
 struct SignedInAccountPageTest : AccountPageTest {

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 
 namespace tovrin::test {
 namespace {
@@ -202,6 +203,34 @@ TEST_F(DictionaryPageTest, AThousandTermsOpenQuickly) {
         static_cast<long long>(timer.elapsed()));
     settle();
     EXPECT_EQ(chips("dictionary.terms").size(), 900);
+}
+
+} // namespace
+} // namespace tovrin::test
+
+namespace tovrin::test {
+namespace {
+
+TEST_F(DictionaryPageTest, KoreanCompositionSurvivesAChangeFromElsewhere) {
+    for (const QString key : {"dictTerm", "dictHeard", "dictWritten"}) {
+        auto* field = find<QLineEdit>(key);
+        field->setFocus();
+        QTest::keyClicks(field, "Kube ");
+        QInputMethodEvent composing("ㅋ", {});
+        QApplication::sendEvent(field, &composing);
+        QInputMethodEvent growing("쿠", {});
+        QApplication::sendEvent(field, &growing);
+        // The controller tells of a change while a syllable is being composed.
+        applySettings([&](Settings& settings) { settings.dictionary.terms << key; });
+        EXPECT_TRUE(field->hasFocus()) << key.toStdString();
+        EXPECT_EQ(field->text(), "Kube ") << key.toStdString();
+        QInputMethodEvent committed;
+        committed.setCommitString("쿠버");
+        QApplication::sendEvent(field, &committed);
+        EXPECT_EQ(field->text(), "Kube 쿠버") << key.toStdString();
+        EXPECT_EQ(field->cursorPosition(), 7) << key.toStdString();
+    }
+    EXPECT_THAT(dictionary().terms, ElementsAre("dictTerm", "dictHeard", "dictWritten"));
 }
 
 } // namespace
