@@ -211,6 +211,18 @@ TEST_F(DictionaryPageTest, AThousandTermsOpenQuickly) {
 namespace tovrin::test {
 namespace {
 
+TEST_F(DictionaryPageTest, UndoWorksAfterThePageIsGone) {
+    setDictionary({"Tovrin", "Hermes"});
+    click("dictTerm.Tovrin.remove");
+    ASSERT_NE(currentToast(), nullptr);
+    delete page;
+    settle();
+    ASSERT_NE(currentToast(), nullptr);
+    QTest::mouseClick(currentToast()->actionButton(), Qt::LeftButton);
+    settle();
+    EXPECT_THAT(dictionary().terms, ElementsAre("Hermes", "Tovrin"));
+}
+
 TEST_F(DictionaryPageTest, KoreanCompositionSurvivesAChangeFromElsewhere) {
     for (const QString key : {"dictTerm", "dictHeard", "dictWritten"}) {
         auto* field = find<QLineEdit>(key);

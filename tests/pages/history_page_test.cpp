@@ -201,6 +201,12 @@ TEST_F(HistoryPageTest, ClearsOnlyWhenConfirmed) {
     open();
     click("history.clear");
     ASSERT_TRUE(shows("history.clear.dialog"));
+    // Keyboard focus goes round the dialog's buttons and never reaches the page behind it.
+    QWidget* dialog = find("history.clear.dialog");
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
+    }
     click("history.clear.cancel");
     EXPECT_FALSE(shows("history.clear.dialog"));
     click("history.clear");
