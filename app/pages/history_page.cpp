@@ -106,7 +106,12 @@ HistoryEntryCard::HistoryEntryCard(const HistoryEntry& entry,
 
     auto* metaRow = new QHBoxLayout;
     metaRow->setSpacing(6);
-    metaRow->addWidget(dot_, 0, Qt::AlignTop);
+    // Centred on the first line of the caption.
+    auto* dotBox = new QVBoxLayout;
+    dotBox->setContentsMargins(0, 5, 0, 0);
+    dotBox->addWidget(dot_);
+    dotBox->addStretch(1);
+    metaRow->addLayout(dotBox);
     metaRow->addWidget(meta_, 1);
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
@@ -146,6 +151,8 @@ void HistoryEntryCard::updateTexts() {
         meta << t.polished();
     meta_->setText(meta.join(" · "));
     dot_->setVisible(entry_.polishError.has_value());
+    setAccessibleName(main_->text());
+    setAccessibleDescription(meta_->text());
     if (!details_)
         return;
     otherLabel_->setText(showRaw_ ? t.afterPolish() : t.original());

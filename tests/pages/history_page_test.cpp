@@ -284,6 +284,8 @@ TEST_F(HistoryPageTest, LongAndMarkupLikeTranscriptsStayPlainAndInside) {
     EXPECT_EQ(texts.at(0)->linesAt(texts.at(0)->width()).size(), 4);
     EXPECT_LE(card(odd)->geometry().right(), find<SettingsSection>("history.group.today")->width());
     saveScreenshot("history-bad-input");
+    clickCard(odd);
+    saveScreenshot("history-bad-input-open");
 }
 
 TEST_F(HistoryPageTest, FiveHundredEntriesOpenQuickly) {
