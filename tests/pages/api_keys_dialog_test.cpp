@@ -97,6 +97,15 @@ TEST_F(ApiKeysTest, RemovalIsConfirmedOnlyOnceItWorked) {
     EXPECT_EQ(field()->placeholderText(), "Paste your OpenAI key");
 }
 
+TEST_F(ApiKeysTest, LeavingThePageWhileASaveRunsIsSafe) {
+    type("apiKey.openai", "sk-leaving");
+    QTest::keyClick(field(), Qt::Key_Return);
+    delete page;
+    settle();
+    EXPECT_EQ(keychain.items.at(openAiItem), "sk-leaving");
+    EXPECT_EQ(toastText(), "");
+}
+
 TEST_F(ApiKeysTest, PasteSavesAtOnceAndIgnoresBlanks) {
     QGuiApplication::clipboard()->setText("  \n ");
     click("apiKey.openai.action");
