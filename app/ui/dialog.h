@@ -13,7 +13,8 @@ namespace tovrin {
 
 /// A card in the background colour, 24 px from the window's edges and at most `maxWidth` wide, over a
 /// barrier that covers the window. A click on the barrier or Escape dismisses it; while it shows,
-/// keyboard focus stays inside it and goes back where it was when it closes.
+/// keyboard focus stays inside it and goes back where it was when it closes. It is dismissed when the
+/// view that opened it goes.
 class ModalDialog : public QWidget {
     Q_OBJECT
 
@@ -37,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ModalDialog(QWidget& window, QWidget* content, int maxWidth, int padding);
+    ModalDialog(QWidget& context, QWidget* content, int maxWidth, int padding);
     void place();
 
     QWidget* card_;
