@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -242,10 +243,13 @@ QSize DropdownBase::minimumSizeHint() const {
 }
 
 void DropdownBase::openMenu() {
-    if (menu_) {
+    if (menu_ && menu_->isVisible()) {
         menu_->close();
         return;
     }
+    // A choice hides the menu without closing it, so it may still be there.
+    if (menu_)
+        menu_->deleteLater();
     menu_ = new QMenu(this);
     menu_->setObjectName(objectName().isEmpty() ? QString("dropdown.menu") : objectName() + ".menu");
     menu_->setAttribute(Qt::WA_DeleteOnClose);
@@ -262,7 +266,8 @@ void DropdownBase::openMenu() {
             active = action;
         connect(action, &QAction::triggered, this, [this, index] { choose(static_cast<int>(index)); });
     }
-    connect(menu_, &QMenu::aboutToHide, this, [this] {
+    connect(menu_, &QMenu::aboutToHide, this, [this, menu = menu_.data()] {
+        menu->deleteLater();
         update();
         QAccessible::State changed;
         changed.expanded = true;
@@ -581,7 +586,8 @@ void TermChip::updateTooltip() {
         return;
     const QString tooltip =
         removeTooltip_.isEmpty() ? localizationsOf(this).deleteItem(label_->text()) : removeTooltip_;
-    remove_->setToolTip(tooltip);
+    // A tooltip that looks like markup would be read as markup; a term is plain text.
+    remove_->setToolTip(Qt::convertFromPlainText(tooltip));
     remove_->setAccessibleName(tooltip);
 }
 

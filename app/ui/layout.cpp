@@ -262,7 +262,7 @@ SettingsSection::SettingsSection(Header header, const QList<QWidget*>& rows, QWi
     stack->setSpacing(0);
 
     header_ = new QWidget(this);
-    auto* headerRow = new QHBoxLayout(header_);
+    auto* headerRow = headerRow_ = new QHBoxLayout(header_);
     headerRow->setContentsMargins(4, 0, 0, 12);
     headerRow->setSpacing(8);
     auto* titles = new QVBoxLayout;
@@ -273,9 +273,8 @@ SettingsSection::SettingsSection(Header header, const QList<QWidget*>& rows, QWi
     titles->addWidget(subtitle_);
     headerRow->addLayout(titles, 1);
     headerRow->setAlignment(titles, Qt::AlignBottom);
-    if (header.trailing)
-        headerRow->addWidget(header.trailing, 0, Qt::AlignBottom);
     stack->addWidget(header_);
+    setTrailing(header.trailing);
 
     card_ = new SectionCard(this);
     rows_ = new QVBoxLayout(card_);
@@ -296,6 +295,22 @@ void SettingsSection::setTitle(const QString& title) {
 void SettingsSection::setSubtitle(const QString& subtitle) {
     subtitle_->setText(subtitle);
     updateHeader();
+}
+
+void SettingsSection::setTrailing(QWidget* trailing) {
+    if (trailing && trailing == trailing_ && trailing->parentWidget() == header_)
+        return;
+    if (trailing_ && trailing_->parentWidget() == header_) {
+        headerRow_->removeWidget(trailing_);
+        trailing_->hide();
+    }
+    trailing_ = trailing;
+    if (!trailing)
+        return;
+    if (QWidget* previous = trailing->parentWidget(); previous && previous->layout())
+        previous->layout()->removeWidget(trailing);
+    headerRow_->addWidget(trailing, 0, Qt::AlignBottom);
+    trailing->show();
 }
 
 void SettingsSection::updateHeader() {

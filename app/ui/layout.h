@@ -95,6 +95,9 @@ public:
     void setTitle(const QString& title);
     void setSubtitle(const QString& subtitle);
     void addRow(QWidget* row);
+    /// Puts the view at the right end of the header, taking it from wherever it stood; null takes the
+    /// current one away and hides it.
+    void setTrailing(QWidget* trailing);
     /// A disabled card ignores input and fades to 0.45 in 150 ms; the header stays as it is.
     void setRowsEnabled(bool enabled);
     bool rowsEnabled() const;
@@ -106,6 +109,8 @@ private:
     void updateHeader();
 
     QWidget* header_;
+    QHBoxLayout* headerRow_;
+    QPointer<QWidget> trailing_;
     Text* title_;
     Text* subtitle_;
     QWidget* card_;

@@ -22,6 +22,7 @@ void Text::setText(const QString& text) {
     if (text == QLabel::text())
         return;
     QLabel::setText(text);
+    heightCache_ = {-1, 0};
     updateGeometry();
     update();
 }
@@ -50,6 +51,7 @@ void Text::setWeight(int weight) {
 
 void Text::setWrapping(bool wraps) {
     wraps_ = wraps;
+    heightCache_ = {-1, 0};
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(wraps);
     setSizePolicy(policy);
@@ -58,6 +60,7 @@ void Text::setWrapping(bool wraps) {
 
 void Text::setMaxLines(int lines) {
     maxLines_ = lines;
+    heightCache_ = {-1, 0};
     updateGeometry();
     update();
 }
@@ -98,6 +101,7 @@ void Text::restyle() {
     }
     setFont(partial);
     restyling_ = false;
+    heightCache_ = {-1, 0};
     updateGeometry();
     update();
 }
@@ -168,7 +172,9 @@ QSize Text::minimumSizeHint() const {
 }
 
 int Text::heightForWidth(int width) const {
-    return heightOf(static_cast<int>(linesAt(width).size()));
+    if (heightCache_.first != width)
+        heightCache_ = {width, heightOf(static_cast<int>(linesAt(width).size()))};
+    return heightCache_.second;
 }
 
 void Text::paintEvent(QPaintEvent* /*event*/) {
@@ -195,6 +201,7 @@ void Text::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
         update();
     if (event->type() == QEvent::FontChange && !restyling_) {
+        heightCache_ = {-1, 0};
         updateGeometry();
         update();
     }

@@ -55,6 +55,9 @@ private:
     int maxLines_ = 0;
     bool centred_ = false;
     bool restyling_ = false;
+    /// The last width asked for and its height: layouts ask again and again, and a long list of texts
+    /// would lay each out many times.
+    mutable std::pair<int, int> heightCache_{-1, 0};
 };
 
 } // namespace tovrin
