@@ -1,5 +1,7 @@
 #include "app/pages/agents_page.h"
 
+#include "app/pages/api_keys_dialog.h"
+
 #include "app/agents/agent_change.h"
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
@@ -221,11 +223,13 @@ AgentsPage::AgentsPage(AppController& controller, std::function<AgentIntegration
     auto* voice =
         new SettingRow({.title = t.talkVoice(), .subtitle = t.talkVoiceDescription(), .below = picker_});
 
-    auto* page = new PageScaffold({.title = t.agents(), .subtitle = t.agentsIntro()},
-                                  {
-                                      list_,
-                                      new SettingsSection(t.calls(), {testCall, voice}),
-                                  });
+    auto* page = new PageScaffold(
+        {.title = t.agents(), .subtitle = t.agentsIntro()},
+        {
+            list_,
+            new SettingsSection(t.calls(),
+                                {testCall, new ApiKeysSection(controller, ApiProvider::openai), voice}),
+        });
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(page);

@@ -1,5 +1,7 @@
 #include "app/pages/refine_page.h"
 
+#include "app/pages/api_keys_dialog.h"
+
 #include "app/backend/managed_services.h"
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
@@ -70,7 +72,7 @@ RefinePage::RefinePage(AppController& controller, QWidget* parent)
     advancedRow->addStretch(1);
 
     p.toneRules = new ToneRulesSection(controller_);
-    p.byok = new SettingsSection(QString(), {});
+    p.byok = new SettingsSection(QString(), {new ApiKeysSection(controller_)});
     p.byok->setObjectName("refine.byok");
 
     scaffold_ = new PageScaffold({.title = {}, .banner = p.needKey},

@@ -1,7 +1,10 @@
 // Which page each section shows.
 #include "app/pages/about_page.h"
+#include "app/pages/account_page.h"
 #include "app/pages/agents_page.h"
 #include "app/pages/dictation_page.h"
+#include "app/pages/dictionary_page.h"
+#include "app/pages/history_page.h"
 #include "app/pages/phone_page.h"
 #include "app/pages/placeholder_page.h"
 #include "app/pages/refine_page.h"
@@ -15,12 +18,6 @@ namespace {
 
 using PageFactory = QWidget* (*)(MainShell& shell);
 
-/// For a section whose page this build does not have yet: its name, and its glyph in the empty state.
-QWidget* sectionStandIn(NavSection section) {
-    return new PlaceholderPage(navSectionLabel(section, currentLocalizations()), navSectionGlyph(section),
-                               {});
-}
-
 // In the order of the enumeration.
 const std::array<std::pair<NavSection, PageFactory>, 11> sectionPages{{
     {NavSection::messages, [](MainShell&) -> QWidget* { return new MessagesPage; }},
@@ -31,18 +28,22 @@ const std::array<std::pair<NavSection, PageFactory>, 11> sectionPages{{
                                   [&shell] { shell.selectSection(NavSection::history); });
      }},
     {NavSection::refine, [](MainShell& shell) -> QWidget* { return new RefinePage(shell.controller()); }},
-    {NavSection::dictionary, [](MainShell&) { return sectionStandIn(NavSection::dictionary); }},
+    {NavSection::dictionary,
+     [](MainShell& shell) -> QWidget* { return new DictionaryPage(shell.controller()); }},
     {NavSection::voice, [](MainShell& shell) -> QWidget* { return new VoicePage(shell.controller()); }},
     {NavSection::agents,
      [](MainShell& shell) -> QWidget* {
          return new AgentsPage(shell.controller(), shell.agentIntegrationsLoader());
      }},
-    {NavSection::history, [](MainShell&) { return sectionStandIn(NavSection::history); }},
+    {NavSection::history,
+     [](MainShell& shell) -> QWidget* {
+         return new HistoryPage(shell.controller(), shell.makeHistoryEmptyAction());
+     }},
     {NavSection::phone,
      [](MainShell& shell) -> QWidget* {
          return new PhonePage(shell.controller(), [&shell] { shell.selectSection(NavSection::about); });
      }},
-    {NavSection::account, [](MainShell&) { return sectionStandIn(NavSection::account); }},
+    {NavSection::account, [](MainShell& shell) -> QWidget* { return new AccountPage(shell.controller()); }},
     {NavSection::about,
      [](MainShell& shell) -> QWidget* {
          return new AboutPage(shell.controller(), [&shell] { shell.selectSection(NavSection::phone); });

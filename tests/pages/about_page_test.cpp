@@ -11,7 +11,7 @@
 namespace tovrin::test {
 namespace {
 
-struct AboutPageTest : PageTest {
+struct AboutPageTest : ShownPageTest {
     AboutPage* openPage(LanguageOption language = {AppLanguage::en},
                         const AppPalette& palette = darkPalette) {
         return page = open(

@@ -24,7 +24,7 @@ model = "o3"
 model = "o4-mini"
 )toml";
 
-struct AgentsPageTest : PageTest {
+struct AgentsPageTest : ShownPageTest {
     AgentsPage* openPage(LanguageOption language = {AppLanguage::en},
                          const AppPalette& palette = darkPalette) {
         startUpOnce();

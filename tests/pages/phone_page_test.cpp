@@ -38,7 +38,7 @@ QString decodeQr(const QImage& image) {
     return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
 
-struct PhonePageTest : PageTest {
+struct PhonePageTest : ShownPageTest {
     void startWith(const Json& settings) {
         writeSettings(settings);
         startUp();

@@ -16,7 +16,7 @@
 
 namespace tovrin::test {
 
-struct PageTest : ControllerTest {
+struct ShownPageTest : ControllerTest {
     void TearDown() override {
         window.reset();
         ControllerTest::TearDown();

@@ -15,7 +15,7 @@ const QString marinGreeting = "assets/voices/guide/en/marin/greeting.wav";
 const QString cedarGreeting = "assets/voices/guide/en/cedar/greeting.wav";
 const QString niraPreview = "assets/voices/preview/en/nira.wav";
 
-struct VoicePageTest : PageTest {
+struct VoicePageTest : ShownPageTest {
     VoicePage* openPage(LanguageOption language = {AppLanguage::en},
                         const AppPalette& palette = darkPalette) {
         auto fake = std::make_shared<FakeGuideVoicePlayer>();

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QMenu>
+#include <QTextDocumentFragment>
 
 namespace tovrin {
 namespace {
@@ -213,13 +214,18 @@ TEST_F(ControlsTest, ADisclosureOpensFromItsHeaderAndTellsWhetherItIsExpanded) {
     EXPECT_FALSE(content->isVisible());
 }
 
+/// What a tooltip shows, which is rich text once it holds a term that looks like markup.
+QString shownText(const QString& toolTip) {
+    return QTextDocumentFragment::fromHtml(toolTip).toPlainText();
+}
+
 TEST_F(ControlsTest, AChipRemovesFromTheKeyboardAndNamesItsCloseMark) {
     setLocalizationScope(window, {AppLanguage::en});
     int removed = 0;
     auto* chip = place(new TermChip("Claude Code", [&] { ++removed; }));
     QAbstractButton* close = chip->removeButton();
     ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->toolTip(), "Delete Claude Code");
+    EXPECT_EQ(shownText(close->toolTip()), "Delete Claude Code");
     EXPECT_EQ(accessible(close)->text(QAccessible::Name), "Delete Claude Code");
     close->setFocus(Qt::TabFocusReason);
     QTest::keyClick(close, Qt::Key_Space);
@@ -229,7 +235,7 @@ TEST_F(ControlsTest, AChipRemovesFromTheKeyboardAndNamesItsCloseMark) {
     setLocalizationScope(window, {AppLanguage::de});
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(chip, &change);
-    EXPECT_EQ(close->toolTip(), lookupAppLocalizations(AppLanguage::de).deleteItem("Claude Code"));
+    EXPECT_EQ(shownText(close->toolTip()), lookupAppLocalizations(AppLanguage::de).deleteItem("Claude Code"));
 
     // A label too long for its room ends with an ellipsis, and the close mark stays whole.
     chip->setLabel(QString(300, 'x'));
