@@ -63,7 +63,9 @@ TEST_F(ModelCardTest, DownloadingShowsProgressAndPauseKeepsThePartForAResume) {
     peer.on("GET /model.bin", PeerReply{200, file, {}, PeerReply::Ending::stalled});
     ModelManager& models = manager(file.size(), peer.url("/model.bin"));
     QTest::mouseClick(card->findChild<PillButton*>("model.get"), Qt::LeftButton);
-    ASSERT_TRUE(eventually([&] { return models.receivedBytes() == file.size() / 2; }));
+    // The card hears of progress a moment after the bytes arrive.
+    ASSERT_TRUE(
+        eventually([&] { return models.receivedBytes() == file.size() / 2 && shownText().contains("50%"); }));
     EXPECT_EQ(shownKey(), "model.downloading");
     EXPECT_EQ(shownText(), "Downloading · 50% (100 KB / 200 KB)");
     QTest::mouseClick(card->findChild<PillButton*>("model.pause"), Qt::LeftButton);
