@@ -204,6 +204,8 @@ public:
     Task<> learnFromResult(PipelineResult result);
     void publishRawTranscript(const QString& text);
     Task<> beforePaste();
+    /// A sound effect, when the settings want them. Never fails.
+    Task<bool> playSound(Sfx effect) { return soundEffects().play(effect); }
 
     // Own-field dictation and live preview, in controller_own_field.cpp
 
