@@ -224,12 +224,14 @@ TryItPanel::TryItPanel(AppController& controller, Options options, QWidget* pare
     session_->addListener(this, [this] { refresh(); });
     controller.addListener(this, [this] { refresh(); });
     // A change of the memo's focus changes the verdict's wording.
-    connect(qApp, &QApplication::focusChanged, this, [this] { refresh(); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { refresh(); });
     memo_->setFocus(Qt::OtherFocusReason);
     refresh();
 }
 
 TryItPanel::~TryItPanel() {
+    // Taking the memo down moves the focus, and this panel is no longer there to hear of it.
+    disconnect(focusWatch_);
     if (const PanelHook* hook = controller_.tryItHook.target<PanelHook>(); hook && hook->panel == this)
         controller_.tryItHook = nullptr;
     // While a hook of a later panel is set, that panel's transcripts are still wanted.
@@ -347,7 +349,12 @@ void TryItPanel::showNotice(const QString& key, const QString& text, BannerTone 
         return;
     }
     noticeKey_ = key;
-    delete notice_;
+    // Later: the notice's own button may be what changed it.
+    if (notice_) {
+        notice_->hide();
+        notice_->setParent(nullptr);
+        notice_->deleteLater();
+    }
     noticeSlot_->setVisible(!key.isEmpty());
     if (key.isEmpty())
         return;

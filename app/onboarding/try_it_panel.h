@@ -116,6 +116,7 @@ private:
     QString noticeKey_;
     Text* compare_;
     bool refineOnNotice_ = false;
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace tovrin
