@@ -36,7 +36,8 @@ void IconView::setIcon(Icon icon) {
 
 void IconView::setColour(ColourRole colour) {
     role_ = colour;
-    colour_ = {};
+    // Not `{}`, which picks the assignment of Qt::color0, a valid white.
+    colour_ = QColor();
     update();
 }
 

@@ -33,7 +33,8 @@ void Text::setStyle(TextStyleOf style) {
 
 void Text::setColour(ColourRole colour) {
     role_ = colour;
-    colour_ = {};
+    // Not `{}`, which picks the assignment of Qt::color0, a valid white.
+    colour_ = QColor();
     update();
 }
 

@@ -31,7 +31,8 @@ void VoiceOrb::setState(OrbState state) {
 
 void VoiceOrb::setColour(ColourRole colour) {
     role_ = colour;
-    colour_ = {};
+    // Not `{}`, which picks the assignment of Qt::color0, a valid white.
+    colour_ = QColor();
     update();
 }
 
