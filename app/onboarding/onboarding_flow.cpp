@@ -72,6 +72,14 @@ private:
     Progress run_;
 };
 
+/// The scrolled content: as tall as its width makes it, so that wrapping text never forces a scroll bar.
+class ScrollCanvas : public QWidget {
+public:
+    QSize minimumSizeHint() const override { return {0, 0}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+};
+
 } // namespace
 
 std::optional<OnboardingStep> onboardingStepFromResumePoint(const std::optional<QString>& point) {
@@ -159,7 +167,7 @@ OnboardingFlow::OnboardingFlow(AppController& controller, Options options, QWidg
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* canvas = new QWidget;
+    auto* canvas = new ScrollCanvas;
     auto* canvasRow = new QHBoxLayout(canvas);
     canvasRow->setContentsMargins(24, 8, 24, 24);
     canvasRow->addStretch(1);

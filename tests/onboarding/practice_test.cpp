@@ -54,6 +54,8 @@ TEST_F(Practice, BeforeTheFirstAttemptItWaitsQuietly) {
     openPanel();
     EXPECT_EQ(session().phase(), TryPhase::ready);
     EXPECT_EQ(statusText(), "Waiting");
+    setPaletteScope(window, lightPalette);
+    EXPECT_EQ(find<TryItStatusRow>("tryit.status")->text()->style().colour, lightPalette.text);
     EXPECT_EQ(panel->noticeKey(), "");
     EXPECT_EQ(panel->locatorTargetHeight(), 76);
     EXPECT_EQ(panel->memo()->placeholderText(), "Note: your words show up here");
