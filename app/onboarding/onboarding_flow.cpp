@@ -250,7 +250,8 @@ void OnboardingFlow::rememberStep(const QString& point) {
         return;
     // After the frame, and only if nothing has moved on meanwhile.
     post([flow = QPointer(this), point] {
-        if (!flow || !flow->isVisible() || flow->outroStarted_)
+        // The window may be hidden yet: the point is kept all the same.
+        if (!flow || flow->outroStarted_)
             return;
         AppController& controller = flow->controller_;
         if (controller.settings().resumeAt == point || resumePointOf(flow->currentStep_) != point)
@@ -393,7 +394,7 @@ void OnboardingFlow::refresh() {
     const AppLocalizations& t = localizationsOf(this);
     if (!isOffered(currentStep_)) {
         post([flow = QPointer(this)] {
-            if (flow && flow->isVisible() && !isOffered(flow->currentStep_))
+            if (flow && !isOffered(flow->currentStep_))
                 flow->goTo(onboardingSteps.back());
         });
     }

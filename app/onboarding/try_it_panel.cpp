@@ -225,8 +225,14 @@ TryItPanel::TryItPanel(AppController& controller, Options options, QWidget* pare
     controller.addListener(this, [this] { refresh(); });
     // A change of the memo's focus changes the verdict's wording.
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { refresh(); });
-    memo_->setFocus(Qt::OtherFocusReason);
     refresh();
+}
+
+void TryItPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The memo takes the focus when the page first shows, so that the first dictation lands there.
+    if (!std::exchange(shownOnce_, true))
+        memo_->setFocus(Qt::OtherFocusReason);
 }
 
 TryItPanel::~TryItPanel() {

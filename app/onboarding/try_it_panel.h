@@ -95,6 +95,9 @@ public:
 
     void turnOnRefine();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
     void showNotice(const QString& key, const QString& text, BannerTone tone, bool withRefineAction);
@@ -117,6 +120,7 @@ private:
     Text* compare_;
     bool refineOnNotice_ = false;
     QMetaObject::Connection focusWatch_;
+    bool shownOnce_ = false;
 };
 
 } // namespace tovrin

@@ -48,7 +48,8 @@ TEST_F(Flow, TheFirstRunGoesFromWelcomeThroughThePracticeToTheMainWindow) {
 
     click("onb.next");
     EXPECT_EQ(flow.currentStep(), OnboardingStep::practice);
-    EXPECT_NE(flow.tryItPanel(), nullptr);
+    ASSERT_NE(flow.tryItPanel(), nullptr);
+    EXPECT_TRUE(flow.tryItPanel()->memo()->hasFocus()) << "the first dictation lands in the memo";
     EXPECT_TRUE(isShown("onb.back"));
     EXPECT_EQ(labelOf("onb.next"), "Done");
     EXPECT_FALSE(isShown("onb.keyboardStart"));
