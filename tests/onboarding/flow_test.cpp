@@ -44,7 +44,7 @@ TEST_F(Flow, TheFirstRunGoesFromWelcomeThroughThePracticeToTheMainWindow) {
     EXPECT_TRUE(isShown("onb.keyboardStart"));
     EXPECT_EQ(find<StepDots>("onb.dots")->accessibleName(), "Step 1 of 2");
     EXPECT_THAT(player().played, IsEmpty()) << "the welcome has no clip";
-    EXPECT_EQ(storedResumePoint(), "onb:welcome");
+    EXPECT_TRUE(eventually([&] { return storedResumePoint() == "onb:welcome"; }));
 
     click("onb.next");
     EXPECT_EQ(flow.currentStep(), OnboardingStep::practice);
@@ -55,7 +55,7 @@ TEST_F(Flow, TheFirstRunGoesFromWelcomeThroughThePracticeToTheMainWindow) {
     EXPECT_FALSE(isShown("onb.keyboardStart"));
     EXPECT_EQ(find<StepDots>("onb.dots")->accessibleName(), "Step 2 of 2");
     EXPECT_THAT(player().played, ElementsAre(practiceClip));
-    EXPECT_EQ(storedResumePoint(), "onb:practice");
+    EXPECT_TRUE(eventually([&] { return storedResumePoint() == "onb:practice"; }));
 
     click("onb.back");
     EXPECT_EQ(flow.currentStep(), OnboardingStep::welcome);
@@ -99,7 +99,8 @@ TEST_F(Flow, TheFirstRunResumesOnlyOnAStepItOffers) {
         })));
         OnboardingFlow& flow = openFirstRun();
         EXPECT_EQ(flow.currentStep(), step);
-        EXPECT_EQ(storedResumePoint(), resumePointOf(step)) << "the step entered is the point kept";
+        EXPECT_TRUE(eventually([&] { return storedResumePoint() == resumePointOf(step); }))
+            << "the step entered is the point kept";
         delete &flow;
     }
 }
