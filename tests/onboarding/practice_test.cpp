@@ -305,3 +305,21 @@ TEST_F(Practice, ClosingItInMidDictationLeavesNothingBehind) {
 
 } // namespace
 } // namespace tovrin::test
+
+namespace tovrin::test {
+namespace {
+
+TEST_F(OnboardingTest, TheStartOfARecordingSilencesAnyClipFirst) {
+    begin();
+    // A voice sample, as the voice page plays it: the system's player, holding the program's audio.
+    SystemGuideVoicePlayer sample([](Command) { return startProcess(Command{"sleep", {"100"}}); });
+    spawn(sample.play("assets/voices/preview/nira.wav"));
+    ASSERT_TRUE(eventually([&] { return sample.currentClip().value().has_value(); }));
+    keyDown();
+    EXPECT_TRUE(controller.isRecording());
+    EXPECT_EQ(sample.currentClip().value(), std::nullopt);
+    EXPECT_FALSE(AudioFocus::instance().anyActive());
+}
+
+} // namespace
+} // namespace tovrin::test
