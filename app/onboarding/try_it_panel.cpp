@@ -172,7 +172,7 @@ TryItPanel::TryItPanel(AppController& controller, Options options, QWidget* pare
       options_(std::move(options)),
       memo_(new MemoField(localizationsOf(parent).noteFieldHint())),
       live_(std::make_unique<LiveTextController>(*memo_)),
-      modelCardSpace_(new QWidget),
+      modelCardSpace_(new QWidget(this)),
       locator_(new KeyLocator(hotkeyChoiceFor(static_cast<int>(controller.settings().holdKeyCode)),
                               controller.hotkeyDown, &controller.bridge().level, locatorHeightBefore)),
       locatorHeight_(
@@ -196,6 +196,7 @@ TryItPanel::TryItPanel(AppController& controller, Options options, QWidget* pare
     spawn(controller.refreshPermissions());
 
     modelCardSpace_->setFixedHeight(16);
+    modelCardSpace_->hide();
     compare_->setObjectName("tryit.compare");
     compare_->setMaxLines(2);
     auto* noticeLayout = new QVBoxLayout(noticeSlot_);
