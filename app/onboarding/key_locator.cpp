@@ -72,12 +72,6 @@ void KeyLocator::hideEvent(QHideEvent* event) {
     updatePulse();
 }
 
-void KeyLocator::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::DynamicPropertyChange)
-        updateCaption();
-}
-
 void KeyLocator::updatePulse() {
     const bool wanted = isVisible() && !reducedMotion();
     if (wanted == static_cast<bool>(pulse_))

@@ -30,6 +30,8 @@ public:
     /// Moves the loop to a time, for stills.
     void setLoopTime(double seconds);
     bool isPulsing() const { return static_cast<bool>(pulse_); }
+    /// Tells assistive technologies the key and its place again, in the view's language now.
+    void updateCaption();
 
     QSize sizeHint() const override;
 
@@ -37,11 +39,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void updatePulse();
-    void updateCaption();
 
     HotkeyChoice hotkey_;
     QPointer<const ValueNotifier<bool>> hotkeyDown_;

@@ -10,6 +10,7 @@ namespace tovrin {
 namespace {
 
 constexpr Icon dropDownIcon{0xe5c5};
+constexpr Icon checkIcon{0xe5ca};
 constexpr int dotGap = 4;
 constexpr int dotShort = 12;
 constexpr int dotLong = 24;
@@ -87,7 +88,6 @@ QString OnboardingHeadline::title() const {
 
 StepHeadline::StepHeadline(const QString& title, const QString& subtitle, QWidget* parent)
     : QWidget(parent), title_(new Text(stepTitleStyle)), subtitle_(new Text(subtitleStyle)) {
-    title_->setAccessibleDescription("heading");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -173,15 +173,25 @@ void LanguagePicker::openMenu() {
     menu->setObjectName("onb.lang.menu");
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setMinimumWidth(200);
+    // A menu is a window of its own, which does not inherit the palette.
+    const AppPalette palette = AppPalette::of(this);
+    menu->setPalette(toQPalette(palette));
+    QPixmap check(18 * devicePixelRatio(), 18 * devicePixelRatio());
+    check.setDevicePixelRatio(devicePixelRatio());
+    check.fill(Qt::transparent);
+    {
+        QPainter painter(&check);
+        paintIcon(painter, checkIcon, QRectF(0, 0, 18, 18), 18, palette.accent);
+    }
     for (const AppLanguage language : enumValues<AppLanguage>()) {
-        QAction* item = menu->addAction(flagEmoji(language) + "   " + nativeName(language));
+        QAction* item = menu->addAction(flagEmoji(language) + "  " + nativeName(language));
         item->setObjectName("onb.lang." + nameOf(language));
-        item->setCheckable(true);
-        item->setChecked(language == current_);
         if (language == current_) {
+            item->setIcon(QIcon(check));
             QFont bold = item->font();
             bold.setWeight(QFont::DemiBold);
             item->setFont(bold);
+            menu->setActiveAction(item);
         }
         connect(item, &QAction::triggered, this, [this, language] {
             if (language != current_ && onPicked_)

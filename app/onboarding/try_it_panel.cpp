@@ -282,6 +282,7 @@ void TryItPanel::refresh() {
     }
 
     locator_->setHotkey(hotkeyChoiceFor(static_cast<int>(controller_.settings().holdKeyCode)));
+    locator_->updateCaption();
     const int wanted = session.successCount() == 0 ? locatorHeightBefore : locatorHeightAfter;
     if (locatorHeight_.target() != wanted) {
         if (reducedMotion())

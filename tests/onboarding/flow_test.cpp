@@ -149,6 +149,9 @@ TEST_F(Flow, ALanguageWithoutAGuideSilencesItAndKoreanBringsItBack) {
     pickLanguage("ko");
     EXPECT_EQ(player().currentClip().value(), "assets/voices/guide/ko/marin/practice_desktop.wav");
     EXPECT_EQ(find<LanguagePicker>("onb.lang")->current(), AppLanguage::ko);
+    EXPECT_EQ(find<LanguagePicker>("onb.lang")->accessibleName(), "언어: 한국어");
+    EXPECT_TRUE(find<KeyLocator>("keyLocator")->accessibleName().startsWith("오른쪽"))
+        << find<KeyLocator>("keyLocator")->accessibleName().toStdString();
     EXPECT_EQ(labelOf("onb.next"), "완료");
 }
 

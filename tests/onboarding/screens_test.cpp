@@ -3,6 +3,7 @@
 #include "tests/onboarding/onboarding_fixture.h"
 
 #include "app/onboarding/keyboard_guide.h"
+#include "app/onboarding/onboarding_parts.h"
 
 #include <QDir>
 
@@ -74,6 +75,10 @@ TEST_F(Screens, EveryStepAndPhaseFitsTheWindow) {
             OnboardingFlow& flow = openFirstRun();
             flow.goTo(OnboardingStep::welcome);
             shoot(window, tag + "-1-welcome");
+            auto* picker = find<LanguagePicker>("onb.lang");
+            picker->openMenu();
+            shoot(*picker->menu(), tag + "-0-language-menu");
+            picker->menu()->close();
             flow.goTo(OnboardingStep::practice);
             shoot(window, tag + "-2-practice-ready");
             audio.dbfs = -20;
