@@ -1,4 +1,5 @@
 #include "tests/onboarding/onboarding_fixture.h"
+#include "tests/support/cloud_peer.h"
 
 namespace tovrin::test {
 namespace {
@@ -168,6 +169,30 @@ TEST_F(Practice, ASuccessWithoutPolishingOffersItAndTurningItOnSaysSoUntilTheNex
 
     keyDown();
     EXPECT_EQ(panel->noticeKey(), "");
+}
+
+TEST_F(Practice, APolishedSuccessSaysWhatWasSaidUnderIt) {
+    HttpPeer openAi;
+    openAi.on("POST /chat/completions", chatReply("The quick brown fox jumps over the lazy dog."));
+    const ScopedEnvironment openAiAtHome("TOVRIN_OPENAI_BASE_URL", openAi.url());
+    keychain.items[apiKeyStorageKey(ApiProvider::openai)] = "sk-test";
+    openPanel({{"aiConsent", "granted"}, {"engine", {{"refine", "openai"}}}});
+    pasteIntoMemo();
+    audio.dbfs = -20;
+    keyDown();
+    keyUp();
+    waitForVerdict();
+    EXPECT_EQ(memoText(), "The quick brown fox jumps over the lazy dog.");
+    EXPECT_EQ(panel->noticeKey(), "tryit.hint.success");
+    auto* compare = find<Text>("tryit.compare");
+    EXPECT_TRUE(compare->isVisible());
+    EXPECT_EQ(compare->text(), "What you said  " + spoken);
+
+    // A failure hides it again.
+    keyDown();
+    keyUp(100ms);
+    waitForVerdict();
+    EXPECT_FALSE(compare->isVisible());
 }
 
 TEST_F(Practice, TurningPolishingOnWithoutAKeyAsksForOneAndChangesNothing) {
