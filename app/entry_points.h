@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QObject;
 class QWidget;
 
 namespace tovrin {
@@ -14,5 +15,10 @@ class Messenger;
 /// Starts the desktop application and gives the view for the main window. Start-up goes on in the event
 /// loop; the messenger must live as long as that runs.
 Q_DECL_EXPORT std::unique_ptr<QWidget> main(Messenger& messenger);
+
+/// Starts serving the phone keyboard on the channel "app.brisko/ime" of the messenger, which must outlive
+/// the object given; dropping that object stops the serving. Needs a running Qt application, and fails
+/// with a `FileSystemError` when there is no application-support folder.
+Q_DECL_EXPORT std::unique_ptr<QObject> imeMain(Messenger& messenger);
 
 } // namespace tovrin

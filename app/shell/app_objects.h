@@ -28,7 +28,7 @@ struct AppObjects {
     MenuBarController menuBar;
 };
 
-/// What `main` awaits once the view is up: start-up, the permission changes, then the menu bar.
+/// What `main` awaits once the view is up: start-up, the permission changes, then the status menu.
 Task<> startApp(AppObjects& objects);
 
 } // namespace tovrin

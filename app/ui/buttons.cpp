@@ -50,9 +50,18 @@ FocusRing::FocusRing(QWidget& target, double radius) : QObject(&target), target_
 
 FocusRing::~FocusRing() {
     delete view_;
+    for (const QPointer<QObject>& watched : std::as_const(watched_)) {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
 }
 
-bool FocusRing::eventFilter(QObject* /*watched*/, QEvent* event) {
+bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != target_) {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && showing_)
+            place();
+        return false;
+    }
     switch (event->type()) {
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -98,13 +107,31 @@ void FocusRing::setShowing(bool showing) {
 }
 
 void FocusRing::place() {
-    QWidget* parent = target_->parentWidget();
-    if (!parent || !target_->isVisible())
+    if (!target_->isVisible() || !target_->parentWidget())
         return;
-    if (!view_)
-        view_ = new RingView(parent, target_, radius_);
-    view_->setGeometry(
-        target_->geometry().adjusted(-ringOutset - 1, -ringOutset - 1, ringOutset + 1, ringOutset + 1));
+    // The ring stands outside the control, so it lives in the nearest ancestor with room for it.
+    const QRect local =
+        target_->rect().adjusted(-ringOutset - 1, -ringOutset - 1, ringOutset + 1, ringOutset + 1);
+    QWidget* host = target_->parentWidget();
+    while (!host->isWindow() &&
+           !host->rect().contains(QRect(target_->mapTo(host, local.topLeft()), local.size())) &&
+           !host->parentWidget()->inherits("QAbstractScrollArea"))
+        host = host->parentWidget();
+    if (!view_ || view_->parentWidget() != host) {
+        delete view_;
+        view_ = new RingView(host, target_, radius_);
+        // Whatever lies between moves the control within the host without telling it.
+        for (const QPointer<QObject>& watched : std::as_const(watched_)) {
+            if (watched)
+                watched->removeEventFilter(this);
+        }
+        watched_.clear();
+        for (QWidget* between = target_->parentWidget(); between != host; between = between->parentWidget()) {
+            between->installEventFilter(this);
+            watched_.push_back(between);
+        }
+    }
+    view_->setGeometry(QRect(target_->mapTo(host, local.topLeft()), local.size()));
     view_->raise();
     view_->show();
 }

@@ -37,6 +37,7 @@ private:
     double radius_;
     bool showing_ = false;
     QPointer<QWidget> view_;
+    QList<QPointer<QObject>> watched_;
 };
 
 /// Keyboard focus as opposed to focus from a click.

@@ -62,8 +62,8 @@ void ToggleSwitch::paintEvent(QPaintEvent* /*event*/) {
     const QRectF track(0, 0, 36, 20);
     drawPill(painter, track, mixColours(palette.fill, palette.accent, on),
              mixColours(palette.border, withAlpha(palette.accent, 0), on));
-    const double x = 2 + (36 - 4 - 16) * on;
-    const QRectF knob(x + 1, 3, 14, 14);
+    // In the 2 px inner margin: 2 px from the ends, centred in the height.
+    const QRectF knob(2 + (36 - 4 - 14) * on, 3, 14, 14);
     painter.setPen(on < 1 ? QPen(withAlpha(palette.border, palette.border.alphaF() * (1 - on)), 1)
                           : Qt::NoPen);
     painter.setBrush(mixColours(palette.card, palette.onAccent, on));
@@ -74,20 +74,34 @@ SegmentedToggleOption::SegmentedToggleOption(const QString& label, QWidget* pare
     : ButtonBase(parent), selected_([this] { update(); }) {
     setText(label);
     setCheckable(true);
-    setAutoExclusive(false);
+    // Announced as one choice of several, with its selected state.
+    setAutoExclusive(true);
     setFixedHeight(28);
     new FocusRing(*this, 14);
 }
 
 void SegmentedToggleOption::setSelected(bool selected) {
-    setChecked(selected);
+    if (!selected && isChecked()) {
+        // An exclusive button cannot be unchecked while it is the checked one; a value that is none of
+        // the options unchecks them all.
+        setAutoExclusive(false);
+        setChecked(false);
+        setAutoExclusive(true);
+    } else {
+        setChecked(selected);
+    }
     selected_.animateTo(selected ? 1 : 0);
     update();
 }
 
 QSize SegmentedToggleOption::sizeHint() const {
-    const QFontMetricsF metrics(labelStyle(lightPalette).withWeight(600).font(font()));
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + 24, 28};
+    // Room for the label in either weight: a heavier face is not always the wider one.
+    double widest = 0;
+    for (const int weight : {500, 600}) {
+        const QFontMetricsF metrics(labelStyle(lightPalette).withWeight(weight).font(font()));
+        widest = std::max(widest, metrics.horizontalAdvance(text()));
+    }
+    return {static_cast<int>(std::ceil(widest)) + 24, 28};
 }
 
 void SegmentedToggleOption::paintEvent(QPaintEvent* /*event*/) {
@@ -305,9 +319,10 @@ class DisclosureHeader : public ButtonBase {
 public:
     DisclosureHeader(const QString& title, const Transition& openness, QWidget* parent)
         : ButtonBase(parent), openness_(openness) {
+        // Before anything that tells assistive technologies about it, which fixes its interface.
+        setProperty(disclosureHeaderProperty, true);
         setText(title);
         setCheckable(true);
-        setProperty(disclosureHeaderProperty, true);
         new FocusRing(*this, 12);
     }
 
@@ -384,30 +399,37 @@ void Disclosure::setTitle(const QString& title) {
     header_->update();
 }
 
-int Disclosure::bodyHeight() const {
-    const int full =
-        child_->hasHeightForWidth() ? child_->heightForWidth(width()) : child_->sizeHint().height();
+int Disclosure::fullHeight(int width) const {
+    const int hint =
+        child_->hasHeightForWidth() ? child_->heightForWidth(width) : child_->sizeHint().height();
+    return std::max(hint, child_->minimumHeight());
+}
+
+int Disclosure::childHeight(int width) const {
+    const int full = fullHeight(width);
     return static_cast<int>(std::lround(std::max(full, 0) * openness_.value()));
 }
 
 QSize Disclosure::sizeHint() const {
     const QSize header = header_->sizeHint();
-    const int full = child_->sizeHint().height();
-    return {std::max(header.width(), child_->sizeHint().width()),
-            header.height() + static_cast<int>(std::lround(full * openness_.value()))};
+    const int width = std::max(header.width(), child_->sizeHint().width());
+    return {width, heightForWidth(width)};
 }
 
 QSize Disclosure::minimumSizeHint() const {
-    return {header_->minimumSizeHint().width(), sizeHint().height()};
+    return {header_->minimumSizeHint().width(), header_->sizeHint().height()};
+}
+
+int Disclosure::heightForWidth(int width) const {
+    return header_->sizeHint().height() + childHeight(width);
 }
 
 void Disclosure::place() {
     const int header = header_->sizeHint().height();
     header_->setGeometry(0, 0, width(), header);
-    const int full =
-        child_->hasHeightForWidth() ? child_->heightForWidth(width()) : child_->sizeHint().height();
+    const int full = fullHeight(width());
     // The body opens from the top; the child keeps its full height and is clipped.
-    body_->setGeometry(0, header, width(), bodyHeight());
+    body_->setGeometry(0, header, width(), childHeight(width()));
     child_->setGeometry(0, 0, width(), full);
     if (!open_ && !openness_.running())
         child_->hide();
@@ -474,7 +496,8 @@ FieldFrame::FieldFrame(QWidget* field, QWidget* parent) : QWidget(parent), field
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
-    row->addWidget(field, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    // A field takes the frame's width, its text starting at the left.
+    row->addWidget(field, 1, Qt::AlignVCenter);
     setFocusProxy(field);
     setCursor(Qt::IBeamCursor);
 }
@@ -553,9 +576,14 @@ void TermChip::paintEvent(QPaintEvent* /*event*/) {
     painter.drawRoundedRect(rect(), 6, 6);
 }
 
-void TermChip::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+bool TermChip::event(QEvent* event) {
+    // The language is that of the view it is shown in.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LanguageChange)
         updateTooltip();
+    return QWidget::event(event);
+}
+
+void TermChip::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
         update();
     QWidget::changeEvent(event);

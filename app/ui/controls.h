@@ -220,6 +220,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -227,7 +229,8 @@ protected:
 
 private:
     void place();
-    int bodyHeight() const;
+    int fullHeight(int width) const;
+    int childHeight(int width) const;
 
     ButtonBase* header_;
     QWidget* body_;
@@ -288,6 +291,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void updateTooltip();

@@ -36,7 +36,6 @@ void IconView::setIcon(Icon icon) {
 
 void IconView::setColour(ColourRole colour) {
     role_ = colour;
-    // Not `{}`, which picks the assignment of Qt::color0, a valid white.
     colour_ = QColor();
     update();
 }

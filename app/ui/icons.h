@@ -20,12 +20,12 @@ namespace icons {
 inline constexpr Icon add{0xe145}, arrowBack{0xe5c4}, arrowForward{0xe5c8}, autoFix{0xe663}, check{0xe5ca},
     checkCircleOutline{0xe92d}, chevronRight{0xe5cc}, close{0xe5cd}, contentCopy{0xe14d}, darkMode{0xe51c},
     deleteOutline{0xe92e}, download{0xe2c4}, edit{0xe3c9}, errorOutline{0xe001}, expandMore{0xe5cf},
-    folderOpen{0xe2c8}, graphicEq{0xe1b8}, history{0xe889}, inbox{0xe156}, info{0xe88e}, infoOutline{0xe88f},
-    key{0xe73c}, keyboard{0xe312}, lightMode{0xe518}, lockOutline{0xe899}, logout{0xe9ba}, menuBook{0xea19},
-    mic{0xe029}, micNone{0xe02a}, moreHoriz{0xe5d3}, openInNew{0xe89e}, personOutline{0xe7ff},
-    playArrow{0xe037}, refresh{0xe5d5}, search{0xe8b6}, settings{0xe8b8}, smartphone{0xe32c}, stop{0xe047},
-    translate{0xe8e2}, tune{0xe429}, undo{0xe166}, visibility{0xe8f4}, visibilityOff{0xe8f5},
-    warningAmber{0xf083};
+    folderOpen{0xe2c8}, forum{0xe0bf}, graphicEq{0xe1b8}, history{0xe889}, inbox{0xe156}, info{0xe88e},
+    infoOutline{0xe88f}, key{0xe73c}, keyboard{0xe312}, lightMode{0xe518}, lockOutline{0xe899},
+    logout{0xe9ba}, menuBook{0xea19}, mic{0xe029}, micNone{0xe02a}, moreHoriz{0xe5d3}, openInNew{0xe89e},
+    personOutline{0xe7ff}, phoneDisabled{0xe9cc}, playArrow{0xe037}, recordVoiceOver{0xe91f}, refresh{0xe5d5},
+    search{0xe8b6}, settings{0xe8b8}, smartToy{0xf06c}, smartphone{0xe32c}, stop{0xe047}, translate{0xe8e2},
+    tune{0xe429}, undo{0xe166}, visibility{0xe8f4}, visibilityOff{0xe8f5}, warningAmber{0xf083};
 } // namespace icons
 
 /// Draws the icon `size` pixels square, centred in the rectangle.

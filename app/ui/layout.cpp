@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 
 namespace tovrin {
@@ -15,35 +16,63 @@ namespace {
 constexpr int pageMargin = 24;
 constexpr int pageWidth = 640;
 
-/// The card of a section: its colour, its border, and the hairlines between visible rows.
+/// Over a card's rows: the page's background outside the rounded shape and the border on top, so that a
+/// row that reaches the corners is clipped to them, anti-aliased.
+class CardCorners : public QWidget {
+public:
+    explicit CardCorners(QWidget* card) : QWidget(card) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        card->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        if (event->type() == QEvent::ChildAdded)
+            raise();
+        return false;
+    }
+
+    void paintEvent(QPaintEvent* /*event*/) override {
+        const AppPalette palette = AppPalette::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF edge = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath outside;
+        outside.addRect(rect());
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 20, 20);
+        painter.fillPath(outside.subtracted(shape), palette.background);
+        painter.setPen(QPen(palette.border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(edge, 20, 20);
+    }
+};
+
+/// The card of a section: its colour and the hairlines between visible rows.
 class SectionCard : public QWidget {
 public:
-    explicit SectionCard(QWidget* parent) : QWidget(parent) {}
+    explicit SectionCard(QWidget* parent) : QWidget(parent) { new CardCorners(this); }
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
         const AppPalette palette = AppPalette::of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette.border, 1));
+        painter.setPen(Qt::NoPen);
         painter.setBrush(palette.card);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+        painter.drawRoundedRect(QRectF(rect()), 20, 20);
         painter.setRenderHint(QPainter::Antialiasing, false);
         bool first = true;
         for (const QObject* object : children()) {
             const auto* row = qobject_cast<const QWidget*>(object);
-            if (!row || row->isHidden() || row->isWindow())
+            if (!row || row->isHidden() || row->isWindow() || dynamic_cast<const CardCorners*>(row))
                 continue;
             if (!first)
                 painter.fillRect(QRect(1, row->y() - 1, width() - 2, 1), palette.border);
             first = false;
         }
-    }
-
-    void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::PaletteChange)
-            update();
-        QWidget::changeEvent(event);
     }
 };
 
@@ -65,6 +94,52 @@ protected:
 
 private:
     Icon icon_;
+};
+
+/// The scroll view's content: the column, at most 640 px wide, in a 24 px margin.
+class PageBody : public QWidget {
+public:
+    explicit PageBody(QWidget* column) : column_(column) {
+        column->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return 2 * pageMargin + columnHeight(columnWidth(width)); }
+    QSize sizeHint() const override {
+        const int width = pageWidth + 2 * pageMargin;
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override {
+        return {column_->minimumSizeHint().width() + 2 * pageMargin, 0};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* /*event*/) override { place(); }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    static int columnWidth(int width) { return std::clamp(width - 2 * pageMargin, 0, pageWidth); }
+    int columnHeight(int width) const {
+        QLayout* layout = column_->layout();
+        return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                           : layout->totalSizeHint().height();
+    }
+    void place() {
+        const int width = columnWidth(this->width());
+        column_->setGeometry(pageMargin, pageMargin, width, columnHeight(width));
+    }
+
+    QWidget* column_;
 };
 
 } // namespace
@@ -98,16 +173,7 @@ PageScaffold::PageScaffold(Header header, const QList<QWidget*>& children, QWidg
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
 
-    auto* body = new QWidget;
-    auto* outer = new QHBoxLayout(body);
-    outer->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
-    outer->setSpacing(0);
-    auto* column = new QWidget(body);
-    column->setMaximumWidth(pageWidth);
-    outer->addWidget(column, 1);
-    outer->addStretch(0);
-    outer->setAlignment(column, Qt::AlignTop);
-
+    auto* column = new QWidget;
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -136,12 +202,11 @@ PageScaffold::PageScaffold(Header header, const QList<QWidget*>& children, QWidg
     content_->setSpacing(24);
     content_->setContentsMargins(0, 0, 0, 0);
     stack->addLayout(content_);
-    stack->addStretch(1);
     setBanner(header.banner);
     for (QWidget* child : children)
         addChild(child);
 
-    setWidget(body);
+    setWidget(new PageBody(column));
     verticalScrollBar()->setSingleStep(24);
 }
 
@@ -439,6 +504,11 @@ StaggeredEntrance::StaggeredEntrance(QWidget* child, int index, QWidget* parent)
         child_->show();
     setSizePolicy(child_->sizePolicy());
     setWidgetOpacity(*this, 0.0001);
+    // Asked for reduced motion while it runs, it shows its end at once.
+    reducedMotionChanges().addListener(this, [this] {
+        if (reducedMotion() && run_.running())
+            run_.finish();
+    });
 }
 
 Duration StaggeredEntrance::delayOf(int index) {
@@ -495,6 +565,28 @@ bool StaggeredEntrance::hasHeightForWidth() const {
 
 int StaggeredEntrance::heightForWidth(int width) const {
     return child_->heightForWidth(width);
+}
+
+QWidget* Row(const QList<QWidget*>& items, int spacing) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* item : items)
+        layout->addWidget(item, 0, Qt::AlignVCenter);
+    row->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return row;
+}
+
+QWidget* Column(const QList<QWidget*>& items, int spacing) {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    // Items of a fixed size keep it and stand at the left; the others take the width.
+    for (QWidget* item : items)
+        layout->addWidget(item);
+    return column;
 }
 
 } // namespace tovrin

@@ -235,6 +235,11 @@ private:
     Progress run_;
 };
 
+/// Items side by side, vertically centred, `spacing` apart; for a row's trailing controls.
+QWidget* Row(const QList<QWidget*>& items, int spacing = 8);
+/// Items one under the other, `spacing` apart, as wide as the column unless their size is fixed.
+QWidget* Column(const QList<QWidget*>& items, int spacing = 8);
+
 /// The platform's minimum interactive size is none here: the control as it is.
 inline QWidget* MinSizeBox(QWidget* child) {
     return child;

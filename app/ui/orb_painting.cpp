@@ -160,28 +160,44 @@ void paintOrbRings(QPainter& painter, const QRectF& box, const OrbWaveState& wav
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
+    painter.setPen(Qt::NoPen);
+    const int count = geometry.count();
+    for (int ring = params.rings - 1; ring >= 0; --ring) {
+        for (int l = 0; l < count; ++l) {
+            const double factor = orbPointFactor(wave, params, ring, geometry.angle(l), upper);
+            geometry.x(l) = centre.x() + geometry.cosine(l) * radius * factor;
+            geometry.y(l) = centre.y() + geometry.sine(l) * radius * factor;
+        }
+        // The ring is filled as the band between its two offset outlines: the curve is smooth and closed,
+        // so this draws what a round-joined stroke would, in a fraction of the time.
+        const auto j = static_cast<std::size_t>(ring);
+        const double half = std::max(0.8, params.stroke * ringWidth[j]) / 2;
+        QPainterPath& path = geometry.path(ring);
+        path.clear();
+        for (const double side : {half, -half}) {
+            for (int l = 0; l < count; ++l) {
+                const int before = l == 0 ? count - 1 : l - 1;
+                const int after = l + 1 == count ? 0 : l + 1;
+                const double dx = geometry.x(after) - geometry.x(before);
+                const double dy = geometry.y(after) - geometry.y(before);
+                const double length = std::hypot(dx, dy);
+                const double nx = length > 0 ? dy / length : geometry.cosine(l);
+                const double ny = length > 0 ? -dx / length : geometry.sine(l);
+                const QPointF point(geometry.x(l) + nx * side, geometry.y(l) + ny * side);
+                if (l == 0)
+                    path.moveTo(point);
+                else
+                    path.lineTo(point);
+            }
+            path.closeSubpath();
+        }
+        painter.setBrush(geometry.alphaRamp(colour, ringAlpha[j] * (1 - 0.82 * wave.connect)));
+        painter.drawPath(path);
+    }
+    painter.setBrush(Qt::NoBrush);
     QPen& pen = geometry.pen();
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
-    for (int ring = params.rings - 1; ring >= 0; --ring) {
-        QPainterPath& path = geometry.path(ring);
-        path.clear();
-        for (int l = 0; l < geometry.count(); ++l) {
-            const double factor = orbPointFactor(wave, params, ring, geometry.angle(l), upper);
-            const QPointF point(centre.x() + geometry.cosine(l) * radius * factor,
-                                centre.y() + geometry.sine(l) * radius * factor);
-            if (l == 0)
-                path.moveTo(point);
-            else
-                path.lineTo(point);
-        }
-        path.closeSubpath();
-        const auto j = static_cast<std::size_t>(ring);
-        pen.setWidthF(std::max(0.8, params.stroke * ringWidth[j]));
-        pen.setColor(geometry.alphaRamp(colour, ringAlpha[j] * (1 - 0.82 * wave.connect)));
-        painter.setPen(pen);
-        painter.drawPath(path);
-    }
     if (wave.connect > 0.01) {
         pen.setWidthF(params.stroke);
         pen.setColor(geometry.alphaRamp(colour, wave.connect));

@@ -61,6 +61,9 @@ public:
     int rampBuilds() const { return rampBuilds_; }
 
     QPainterPath& path(int ring) { return paths_[static_cast<std::size_t>(ring)]; }
+    /// The points of the ring being drawn.
+    double& x(int index) { return x_[static_cast<std::size_t>(index)]; }
+    double& y(int index) { return y_[static_cast<std::size_t>(index)]; }
     QPen& pen() { return pen_; }
 
 private:
@@ -68,6 +71,8 @@ private:
     std::array<double, maxPoints> angle_{};
     std::array<double, maxPoints> cos_{};
     std::array<double, maxPoints> sin_{};
+    std::array<double, maxPoints> x_{};
+    std::array<double, maxPoints> y_{};
     int count_ = 0;
     QPen pen_;
     std::array<QColor, 33> ramp_;

@@ -33,7 +33,6 @@ void Text::setStyle(TextStyleOf style) {
 
 void Text::setColour(ColourRole colour) {
     role_ = colour;
-    // Not `{}`, which picks the assignment of Qt::color0, a valid white.
     colour_ = QColor();
     update();
 }
@@ -163,8 +162,9 @@ QSize Text::sizeHint() const {
 QSize Text::minimumSizeHint() const {
     const QFontMetricsF metrics(font());
     const int least = static_cast<int>(std::ceil(metrics.horizontalAdvance(QString(4, 'M'))));
-    const int width = std::min(naturalWidth(), least);
-    return {width, wraps_ ? heightForWidth(width) : heightOf(1)};
+    // A wrapping text gets its height from the width it is given; asking for its height at the least
+    // width would make a scroll area as tall as the text squeezed to a few letters.
+    return {std::min(naturalWidth(), least), heightOf(1)};
 }
 
 int Text::heightForWidth(int width) const {

@@ -203,6 +203,11 @@ void Toast::paintEvent(QPaintEvent* /*event*/) {
 bool Toast::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Resize)
         place();
+    // No timer runs for a window that is not shown: the toast ends with it.
+    if (watched == window_ && event->type() == QEvent::Hide && run_.running()) {
+        run_.stop();
+        onDone_();
+    }
     return false;
 }
 

@@ -31,7 +31,6 @@ void VoiceOrb::setState(OrbState state) {
 
 void VoiceOrb::setColour(ColourRole colour) {
     role_ = colour;
-    // Not `{}`, which picks the assignment of Qt::color0, a valid white.
     colour_ = QColor();
     update();
 }
@@ -60,7 +59,7 @@ bool VoiceOrb::shouldAnimate() const {
 }
 
 void VoiceOrb::updateTicker() {
-    const bool run = shouldAnimate() && isVisible();
+    const bool run = shouldAnimate() && shown_ && isVisible();
     if (run && !ticker_) {
         previousElapsed_ = {};
         tickerStart_ = animationClock().monotonic();
@@ -106,11 +105,13 @@ void VoiceOrb::paintEvent(QPaintEvent* /*event*/) {
 
 void VoiceOrb::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    shown_ = true;
     updateTicker();
 }
 
 void VoiceOrb::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    shown_ = false;
     updateTicker();
 }
 

@@ -65,6 +65,8 @@ private:
     Timer ticker_;
     Duration tickerStart_{};
     Duration previousElapsed_{};
+    /// Shown and not minimized: a minimized window's widgets stay "visible" but get a hide event.
+    bool shown_ = false;
 };
 
 } // namespace tovrin

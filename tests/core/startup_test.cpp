@@ -1,6 +1,6 @@
 #include "app/l10n/localizations.h"
 #include "app/shell/app_objects.h"
-#include "app/shell/root_view.h"
+#include "app/shell/root_app.h"
 #include "tests/core/controller_fixture.h"
 
 namespace tovrin::test {
@@ -86,16 +86,12 @@ TEST(AppStart, ShowsTheWaitingStateUntilStartedThenFollowsPermissionChangesAndHa
     ManualClock clock;
     auto created = std::make_unique<AppObjects>(host.messenger(), scratchPath("support"), keychain, clock);
     AppObjects& objects = *created;
-    RootView root(std::move(created));
-    const auto shown = [&root] {
-        for (const QWidget* page : root.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (page->isVisibleTo(&root))
-                return page->objectName();
-        return QString();
-    };
-    EXPECT_EQ(shown(), "root.waiting");
+    RootApp root(objects.controller, &objects.menuBar);
+    EXPECT_EQ(root.home(), RootApp::Home::shell);
+    EXPECT_NE(root.findChild<QWidget*>("shell.loading"), nullptr) << "the shell waits for the settings";
     await(startApp(objects));
-    EXPECT_EQ(shown(), "root.placeholder");
+    settle();
+    EXPECT_EQ(root.home(), RootApp::Home::consent) << "a first start asks about AI first";
     EXPECT_TRUE(objects.controller.accessibilityTrusted());
     ASSERT_TRUE(eventually([&] { return !host.callsOf("setMenubar").empty(); }));
     const auto firstOf = [&](const char* method) {

@@ -14,6 +14,11 @@ const PeerReply whisperHome{200, "", {{"Server", "whisper.cpp"}}};
 class Engines : public testing::Test {
 protected:
     Engines() { createPrivateFolder(binFolder); }
+    ~Engines() override {
+        // Building a server engine began a start, which must not outlive what it uses.
+        if (const auto server = registry.current())
+            await(server->ensureStarted());
+    }
 
     EngineFactory factory() {
         return EngineFactory({.servers = &registry,

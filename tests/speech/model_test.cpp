@@ -282,6 +282,29 @@ TEST_F(ModelDownload, APauseEndsIdleAndKeepsThePart) {
     EXPECT_EQ(peer.requests().size(), 1U);
 }
 
+TEST_F(ModelDownload, APauseWhileCheckingEndsIdleWithoutAMarker) {
+    // Sparse, so that it costs no disk but takes a while to hash.
+    const qint64 size = 512LL << 20;
+    createPrivateFolder(parentFolder(path));
+    writeFile(path, "lmgg");
+    ASSERT_TRUE(QFile::resize(path, size));
+    ModelManager models(path, {peer.url("/model.bin"), sha256, size}, clock);
+    auto check = models.ensureDownloaded(true);
+    EXPECT_EQ(models.phase(), verifying);
+    EXPECT_EQ(models.receivedBytes(), size);
+    await(models.cancelDownload());
+    EXPECT_TRUE(check.isReady());
+    EXPECT_EQ(models.phase(), idle);
+    EXPECT_EQ(models.error(), std::nullopt);
+    EXPECT_FALSE(QFile::exists(path + ".verified"));
+    EXPECT_EQ(QFileInfo(path).size(), size);
+
+    // Not rejected: the next start checks it again.
+    auto again = models.ensureDownloaded(true);
+    EXPECT_EQ(models.phase(), verifying);
+    await(models.cancelDownload());
+}
+
 TEST(ModelFiles, HashesAsOpenSslDoes) {
     const QString file = scratchPath("hashed.bin");
     writeFile(file, QByteArray(3 * 1024 * 1024 + 17, 'x'));

@@ -215,15 +215,26 @@ TEST_F(Fallback, AServerThatNeverAnswersGivesUpAfterAMinute) {
     EXPECT_EQ(await(std::move(task)), "from the program");
 }
 
+Task<ChildProcess> startOnceReleased(SharedResult<> release, Command command) {
+    co_await release;
+    throw ProcessError(command.program, "not in this test");
+}
+
 TEST_F(Fallback, AServerNotReadyInTwelveSecondsLeavesTheRecordingToTheProgram) {
-    // Something takes the probe and never answers it.
+    // Something takes the probe and never answers it, and the server's start hangs: whichever of the
+    // two holds it up, only the engine's own limit ends the wait.
     peer.on("GET /", PeerReply{.ending = PeerReply::Ending::neverAnswered});
-    const auto server = std::make_shared<WhisperServer>("whisper-server", model, scripted({peer.port()}));
+    const SharedResult<> release;
+    WhisperServerOptions options = scripted({peer.port()});
+    options.startProcess = [release](Command command) { return startOnceReleased(release, command); };
+    const auto server = std::make_shared<WhisperServer>("whisper-server", model, options);
     auto task = engine(server, fakeCli)->transcribeDetailed(goForwardRecording(), "ko", std::nullopt);
     clock.advance(11s);
     EXPECT_FALSE(task.isReady());
     clock.advance(1s);
     EXPECT_EQ(await(std::move(task)), TranscriptionResult{"from the program"});
+    release.complete();
+    settle();
 }
 
 TEST_F(Fallback, AFailingProgramReachesTheCaller) {
@@ -257,6 +268,32 @@ TEST_F(Server, TheStandInStartsUnderTheWatchdogRecognisesSpeechAndStops) {
     EXPECT_EQ(use(server->port()), PortUse::free);
 }
 
+TEST_F(Server, TheStandInWrapsLongTextsOnlyWithWordTimingsAndTheCleaningUndoesIt) {
+    const auto server =
+        std::make_shared<WhisperServer>(standIn("whisper-server"), dummyModel(), real({freePort()}));
+    ASSERT_TRUE(await(server->ensureStarted()));
+    const QByteArray once = readFile(goForwardRecording()).sliced(44);
+    const QByteArray samples = once + once + once + once;
+    QByteArray wav = silentWav(samples.size() / 2);
+    wav.replace(44, samples.size(), samples);
+
+    // As an older request asked: word timings on, and no word boundaries.
+    MultipartForm form;
+    form.addField("response_format", "verbose_json");
+    form.addFile("file", "audio.wav", wav);
+    QUrl url = server->baseUri();
+    url.setPath("/inference");
+    const HttpResponse response = await(HttpClient().send(form.toRequest(url), 60s));
+    const QString wrapped = requiredText(member(parseJson(response.body), "text"));
+    EXPECT_TRUE(wrapped.contains(u'\n')) << wrapped.toStdString();
+
+    const TranscriptionResult ours = await(server->transcribe(wav, "en", std::nullopt));
+    EXPECT_FALSE(ours.text.contains(u'\n'));
+    EXPECT_GT(ours.text.size(), 60);
+    EXPECT_EQ(cleanWhisperText(wrapped), ours.text);
+    await(server->stop());
+}
+
 TEST_F(Fallback, AServerKilledUnderwayLeavesTheRecordingToTheProgram) {
     const auto server = std::make_shared<WhisperServer>(standIn("whisper-server"), model, real({freePort()}));
     const auto local = engine(server, standIn("whisper-cli"));
@@ -268,6 +305,35 @@ TEST_F(Fallback, AServerKilledUnderwayLeavesTheRecordingToTheProgram) {
     const QString recording = goForwardRecording();
     EXPECT_EQ(await(local->transcribeDetailed(recording, "en", std::nullopt)),
               TranscriptionResult{"go forward ten meters"});
+    EXPECT_FALSE(server->isReady());
+    EXPECT_EQ(commands.size(), 1U);
+    await(server->stop());
+}
+
+/// What waits unread on the server's side of the port: connections not yet accepted, and bytes not yet
+/// read on those that were.
+int unreadOn(int port) {
+    const ProcessResult listing = await(runProcess({"ss", {"-Htan", "sport = :" + QString::number(port)}}));
+    int unread = 0;
+    for (const QString& line : listing.standardOutput.split(u'\n', Qt::SkipEmptyParts))
+        unread += line.simplified().section(u' ', 1, 1).toInt();
+    return unread;
+}
+
+TEST_F(Fallback, AServerKilledDuringARequestLeavesTheRecordingToTheProgram) {
+    const auto server = std::make_shared<WhisperServer>(standIn("whisper-server"), model, real({freePort()}));
+    const auto local = engine(server, standIn("whisper-cli"));
+    ASSERT_TRUE(await(server->ensureStarted()));
+    const qint64 child = server->childProcessId().value_or(0);
+    ASSERT_GT(child, 0);
+
+    // Frozen, the server takes the connection into its queue but never answers; then it is killed.
+    signalProcess(child, SIGSTOP);
+    auto task = local->transcribeDetailed(goForwardRecording(), "en", std::nullopt);
+    ASSERT_TRUE(eventually([&] { return unreadOn(server->port()) > 0; }));
+    signalProcess(child, SIGKILL);
+
+    EXPECT_EQ(await(std::move(task)), TranscriptionResult{"go forward ten meters"});
     EXPECT_FALSE(server->isReady());
     EXPECT_EQ(commands.size(), 1U);
     await(server->stop());

@@ -138,7 +138,13 @@ int main(int argc, char** argv) {
         response.set_content(answer.dump(), "application/json");
     });
 
-    if (!server.listen(options["host"], std::stoi(options["port"])))
+    int port = 0;
+    try {
+        port = std::stoi(options["port"]);
+    } catch (const std::exception&) {
+        return fail("not a port: " + options["port"]);
+    }
+    if (!server.listen(options["host"], port))
         return fail("can't listen on " + options["host"] + ":" + options["port"]);
     return 0;
 }

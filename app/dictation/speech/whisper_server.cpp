@@ -95,6 +95,7 @@ Task<bool> WhisperServer::start(std::shared_ptr<WhisperServer> self) {
         co_await *replaced;
     if (self->process_ && co_await self->isHealthy())
         co_return true;
+    const int generationAtProbe = self->generation_;
 
     std::optional<int> chosen;
     for (const int candidate : self->options_.ports) {
@@ -109,7 +110,8 @@ Task<bool> WhisperServer::start(std::shared_ptr<WhisperServer> self) {
             break;
         }
     }
-    if (!chosen)
+    // Stopped while probing: nothing may be started any more.
+    if (!chosen || self->generation_ != generationAtProbe)
         co_return false;
     self->port_ = *chosen;
     if (self->process_)

@@ -1,0 +1,101 @@
+// The root view over a real controller and menu bar, on a scripted host with every permission, in a
+// window of the main window's size. Animations run on a clock that the test moves.
+#pragma once
+
+#include "app/core/app_controller.h"
+#include "app/menubar/menubar_controller.h"
+#include "app/shell/root_app.h"
+#include "app/ui/motion.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/fake_recorder.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/memory_keychain.h"
+#include "tests/support/support.h"
+#include "toolkit/files.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+namespace tovrin::test {
+
+struct ShellTest : testing::Test {
+    void TearDown() override {
+        root.reset();
+        settle();
+    }
+
+    void writeSettings(const Json& object) { replaceFile(folder + "/settings.json", encodeJson(object)); }
+    Json savedSettings() const { return parseJson(readFile(folder + "/settings.json")); }
+
+    /// Settings of a user who is past the first run, with these on top.
+    static Json pastFirstRun(Json extra = Json::object()) {
+        Json settings = {{"aiConsent", "granted"}, {"onboardingDone", true}, {"appLanguage", "en"}};
+        settings.update(extra);
+        return settings;
+    }
+
+    /// The window, before the settings are loaded, as `main` gives it to the host.
+    void showRoot() {
+        root = std::make_unique<RootApp>(controller, &menu, [] { return AgentIntegrations(); });
+        root->resize(880, 600);
+        root->show();
+        settle();
+    }
+
+    /// Start-up as `main` runs it, with the window already up.
+    void startAll(const Json& settings) {
+        writeSettings(settings);
+        if (!root)
+            showRoot();
+        await(controller.startUp());
+        await(menu.start());
+        settle();
+    }
+
+    template <typename T = QWidget>
+    T* find(const QString& key) const {
+        T* found = nullptr;
+        for (T* widget : root->findChildren<T*>(key)) {
+            // Screens on their way out are hidden and deleted later.
+            if (widget->isVisibleTo(root.get()))
+                found = widget;
+        }
+        return found;
+    }
+
+    void click(const QString& key) {
+        QWidget* widget = find(key);
+        ASSERT_NE(widget, nullptr) << key.toStdString();
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        settle();
+    }
+
+    /// Lets every animation run to its end.
+    void finishAnimations() { frames.advance(1s); }
+
+    QString folder = scratchPath("support");
+    FakeHost host;
+    NativeBridge bridge{host.messenger()};
+    MemoryKeychain keychain;
+    /// The local model's manager, when a test wants one.
+    std::function<std::unique_ptr<ModelManager>()> makeModels;
+    FakeRecorder audio;
+    ManualClock clock;
+    ManualClock frames;
+    ScopedAnimationClock animationClockInUse{frames};
+    RecorderService recorder{audio, defaultLevelFloor, clock};
+    SettingsStore settingsStore{folder};
+    HistoryStore historyStore{folder, clock};
+    AppController controller{{bridge, historyStore, SecureStore(keychain), nullptr, recorder, settingsStore},
+                             {
+                                 .clock = &clock,
+                                 .soundPlayer = {},
+                                 .createModelManager = [this] { return makeModels ? makeModels() : nullptr; },
+                                 .temporaryFolder = scratchPath("tmp"),
+                             }};
+    MenuBarWriter writer{folder + "/menubar.json"};
+    MenuBarController menu{controller, bridge, recorder, writer};
+    std::unique_ptr<RootApp> root;
+};
+
+} // namespace tovrin::test
