@@ -6,6 +6,7 @@
 #include "app/onboarding/onboarding_parts.h"
 #include "app/ui/buttons.h"
 #include "app/ui/layout.h"
+#include "app/ui/shell_frame.h"
 #include "app/ui/toast.h"
 #include "app/ui/voice_orb.h"
 
@@ -138,8 +139,6 @@ OnboardingFlow::OnboardingFlow(AppController& controller, Options options, QWidg
       keyboardStart_(new SecondaryButton({}, [this] { spawn(finish(false)); })),
       next_(new PrimaryButton({}, [this] { next(); })) {
     setObjectName("onb");
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
     back_->setObjectName("onb.back");
     backIcon_->setObjectName("onb.back");
     keyboardLater_->setObjectName("onb.kbLater");
@@ -194,7 +193,11 @@ OnboardingFlow::OnboardingFlow(AppController& controller, Options options, QWidg
     footerRow->addSpacing(8);
     footerRow->addWidget(next_);
 
-    auto* column = new QVBoxLayout(this);
+    auto* content = new QWidget;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new ShellFrame(content));
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(header);

@@ -5,7 +5,7 @@
 #include "app/ui/buttons.h"
 #include "app/ui/controls.h"
 #include "app/ui/layout.h"
-#include "app/ui/progress_ring.h"
+#include "app/ui/shell_frame.h"
 #include "app/ui/voice_orb.h"
 
 #include <QEvent>
@@ -154,8 +154,8 @@ TryItStatusRow::TryItStatusRow(QWidget* parent)
 
 void TryItStatusRow::update(ColourRole colour, const QString& text, bool working,
                             const ValueNotifier<double>* level, const QString& successes) {
+    // The spinner shows only while working, whose colour is the accent, as the ring's own.
     dot_->setColour(colour);
-    spinner_->setColour(colour);
     dot_->setVisible(!working);
     spinner_->setVisible(working);
     text_->setText(text);
