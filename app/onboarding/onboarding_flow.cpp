@@ -138,7 +138,7 @@ OnboardingFlow::OnboardingFlow(AppController& controller, Options options, QWidg
       keyboardLater_(new SecondaryButton({}, [this] { next(); })),
       keyboardStart_(new SecondaryButton({}, [this] { spawn(finish(false)); })),
       next_(new PrimaryButton({}, [this] { next(); })) {
-    setObjectName("onb");
+    setObjectName("onboarding");
     back_->setObjectName("onb.back");
     backIcon_->setObjectName("onb.back");
     keyboardLater_->setObjectName("onb.kbLater");
