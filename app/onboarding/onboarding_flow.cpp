@@ -204,6 +204,8 @@ OnboardingFlow::OnboardingFlow(AppController& controller, Options options, QWidg
     column->addWidget(scroll_, 1);
     column->addWidget(footer);
 
+    // The gate hands the flow the focus: Return goes on, and the practice gives it to its memo.
+    setFocusProxy(next_);
     controller_.hotkeyDown.addListener(this, [this] { onHotkeyDown(); });
     controller_.beforeRecording = FlowHook{this, &OnboardingFlow::waitForGuide};
     if (!isOffered(currentStep_))
