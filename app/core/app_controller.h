@@ -166,6 +166,8 @@ public:
     bool isOwnFieldMode() const { return ownFieldMode_; }
     bool isRecording() const { return recordingPipeline_ != nullptr; }
     const std::optional<PipelineResult>& lastResult() const { return lastResult_; }
+    /// Counts the results kept, so that a watcher can tell a new one from an equal old one.
+    std::uint64_t resultNumber() const { return resultNumber_; }
     /// The last dictation's error, for the dictation page.
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
 
@@ -202,6 +204,8 @@ public:
     Task<> learnFromResult(PipelineResult result);
     void publishRawTranscript(const QString& text);
     Task<> beforePaste();
+    /// A sound effect, when the settings want them. Never fails.
+    Task<bool> playSound(Sfx effect) { return soundEffects().play(effect); }
 
     // Own-field dictation and live preview, in controller_own_field.cpp
 
@@ -266,6 +270,7 @@ private:
     bool previewBusy_ = false;
     LevelSubscription levelSubscription_;
     std::optional<PipelineResult> lastResult_;
+    std::uint64_t resultNumber_ = 0;
     std::optional<QString> errorMessage_;
 };
 

@@ -170,6 +170,7 @@ Task<std::optional<PipelineResult>> AppController::stopDictation(bool paste) {
         result = co_await finished;
         if (result) {
             lastResult_ = result;
+            ++resultNumber_;
             errorMessage_ = result->polishError
                                 ? std::optional(t.couldNotPolishPastedError(*result->polishError))
                                 : std::nullopt;

@@ -4,8 +4,8 @@
 
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
+#include "app/onboarding/onboarding_flow.h"
 #include "app/pages/ai_consent_dialog.h"
-#include "app/shell/onboarding_stand_in.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -134,7 +134,7 @@ void RootApp::followBrightness(bool animate) {
 QWidget* RootApp::makeHome(Home home) {
     switch (home) {
     case Home::consent: return new AiConsentDialog(controller_, this);
-    case Home::onboarding: return new OnboardingStandIn(controller_, this);
+    case Home::onboarding: return new OnboardingFlow(controller_, this);
     case Home::shell: break;
     }
     return shell_;

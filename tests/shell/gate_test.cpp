@@ -68,8 +68,8 @@ TEST_F(ShellTest, AFirstStartGoesFromTheQuestionThroughTheFirstRunToTheShell) {
     EXPECT_TRUE(question.isNull());
     EXPECT_EQ(savedSettings()["aiConsent"], "declined");
 
-    click("onb.next");
-    EXPECT_EQ(root->home(), Home::shell);
+    click("onb.keyboardStart");
+    ASSERT_TRUE(eventually([&] { return root->home() == Home::shell; }));
     EXPECT_TRUE(controller.settings().onboardingDone);
     await(controller.applySettings(controller.settings()));
     EXPECT_EQ(savedSettings()["onboardingDone"], true);

@@ -1,0 +1,138 @@
+// Every step and phase, in both palettes and in English and Korean: nothing may stand outside the window.
+// With TOVRIN_SCREENSHOTS set to a folder, the pictures are also written there.
+#include "tests/onboarding/onboarding_fixture.h"
+
+#include "app/onboarding/keyboard_guide.h"
+#include "app/onboarding/onboarding_parts.h"
+
+#include <QDir>
+
+namespace tovrin::test {
+namespace {
+
+struct Screens : OnboardingTest {
+    /// The widgets whose rectangle leaves the window's, by element key or class.
+    QStringList outside(QWidget& root) const {
+        QStringList found;
+        const QRect bounds = root.rect();
+        for (QWidget* child : root.findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(&root) || child->inherits("QScrollBar") ||
+                child->parentWidget() == nullptr)
+                continue;
+            // What scrolls is cut by its viewport, not the window.
+            if (child->parentWidget()->objectName() == "qt_scrollarea_viewport")
+                continue;
+            bool scrolled = false;
+            for (QWidget* up = child->parentWidget(); up && up != &root; up = up->parentWidget())
+                scrolled = scrolled || up->objectName() == "qt_scrollarea_viewport";
+            if (scrolled)
+                continue;
+            const QRect at(child->mapTo(&root, QPoint()), child->size());
+            if (!bounds.contains(at))
+                found << (child->objectName().isEmpty() ? child->metaObject()->className()
+                                                        : child->objectName());
+        }
+        return found;
+    }
+
+    void shoot(QWidget& root, const QString& name) {
+        settle();
+        // Entrances and transitions run to their end.
+        motion.advance(300ms);
+        settle();
+        EXPECT_THAT(outside(root), IsEmpty()) << name.toStdString();
+        const QString folder = qEnvironmentVariable("TOVRIN_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        root.grab().save(folder + "/" + name + ".png");
+    }
+
+    void setAppearance(const QString& language, bool dark) {
+        await(controller.applySettings(controller.settings().copyWith([&](Settings& next) {
+            next.appLanguage = language;
+            next.language = language;
+        })));
+        setPaletteScope(window, dark ? darkPalette : lightPalette);
+        settle();
+    }
+
+    ManualClock motion;
+    ScopedAnimationClock motionClock{motion};
+};
+
+TEST_F(Screens, EveryStepAndPhaseFitsTheWindow) {
+    begin({{"engine", {{"refine", "noop"}}}});
+    host.handle("paste", [this](const MethodCall& call) {
+        if (auto* memo = find<QPlainTextEdit>("tryit.memo"))
+            memo->insertPlainText(asText(member(call.arguments, "text")).value_or(""));
+        return completed(Json(true));
+    });
+    for (const QString language : {"en", "ko"}) {
+        for (const bool dark : {true, false}) {
+            const QString tag = language + (dark ? "-dark" : "-light");
+            setAppearance(language, dark);
+            OnboardingFlow& flow = openFirstRun();
+            flow.goTo(OnboardingStep::welcome);
+            shoot(window, tag + "-1-welcome");
+            auto* picker = find<LanguagePicker>("onb.lang");
+            picker->openMenu();
+            shoot(*picker->menu(), tag + "-0-language-menu");
+            picker->menu()->close();
+            flow.goTo(OnboardingStep::practice);
+            shoot(window, tag + "-2-practice-ready");
+            audio.dbfs = -20;
+            keyDown();
+            clock.advance(150ms);
+            controller.tryItTranscript.set(TryItTranscript{"the quick brown", true});
+            flow.tryItPanel()->keyLocator()->setLoopTime(2.0);
+            shoot(window, tag + "-3-practice-listening");
+            audio.dbfs = -200;
+            clock.advance(1500ms);
+            shoot(window, tag + "-4-practice-mic-silent");
+            whisper->gate = SharedResult<>();
+            keyUp();
+            clock.advance(400ms);
+            shoot(window, tag + "-5-practice-working");
+            whisper->gate->complete();
+            ASSERT_TRUE(eventually([&] {
+                clock.advance(100ms);
+                return flow.tryItPanel()->session().phase() == TryPhase::success;
+            }));
+            shoot(window, tag + "-6-practice-success");
+            keyDown();
+            keyUp(100ms);
+            ASSERT_TRUE(eventually([&] {
+                clock.advance(100ms);
+                return flow.tryItPanel()->session().phase() == TryPhase::failure;
+            }));
+            shoot(window, tag + "-7-practice-failure");
+            flow.resize(320, 560);
+            shoot(flow, tag + "-8-practice-narrow");
+            delete &flow;
+            window.resize(760, 620);
+        }
+    }
+}
+
+TEST_F(Screens, ThePhoneGuidesFiveStillsFit) {
+    begin();
+    for (const QString language : {"en", "ko"}) {
+        for (const bool dark : {true, false}) {
+            setAppearance(language, dark);
+            auto* guide = new KeyboardGuide(KbGuidePlatform::ios, &window);
+            guide->resize(360, 492);
+            guide->show();
+            window.show();
+            for (std::size_t still = 0; still < KbGuideScript::stillTimes.size(); ++still) {
+                guide->animation()->showAt(KbGuideScript::stillTimes[still]);
+                shoot(*guide,
+                      QString("phone-%1-%2-%3").arg(language, dark ? "dark" : "light").arg(still + 1));
+            }
+            delete guide;
+        }
+    }
+}
+
+} // namespace
+} // namespace tovrin::test
