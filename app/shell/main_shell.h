@@ -49,6 +49,10 @@ public:
     /// The history page's way back to dictation when it has nothing to show.
     QWidget* makeHistoryEmptyAction();
 
+Q_SIGNALS:
+    /// The About page asks for the first run again.
+    void replayOnboardingRequested();
+
 private:
     void refresh();
     void buildContent();

@@ -6,6 +6,8 @@
 #include "app/l10n/localizations.h"
 #include "app/onboarding/onboarding_flow.h"
 #include "app/pages/ai_consent_dialog.h"
+#include "app/pages/api_keys_dialog.h"
+#include "app/pages/model_card.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -106,8 +108,10 @@ void RootApp::buildApp() {
 
     // Every text is read anew: the screens are built again, the shell starting at dictation.
     retire(other_, *screens_);
+    retire(replay_, *screens_);
     retire(shell_, *screens_);
     shell_ = new MainShell(controller_, menuBar_, loadAgentIntegrations_, this);
+    connect(shell_, &MainShell::replayOnboardingRequested, this, &RootApp::openReplay);
     screens_->addWidget(shell_);
     showHome();
 }
@@ -134,7 +138,12 @@ void RootApp::followBrightness(bool animate) {
 QWidget* RootApp::makeHome(Home home) {
     switch (home) {
     case Home::consent: return new AiConsentDialog(controller_, this);
-    case Home::onboarding: return new OnboardingFlow(controller_, this);
+    case Home::onboarding: {
+        OnboardingFlow::Options options;
+        options.initialStep =
+            onboardingStepFromResumePoint(controller_.settings().resumeAt).value_or(OnboardingStep::welcome);
+        return new OnboardingFlow(controller_, withPages(std::move(options)), this);
+    }
     case Home::shell: break;
     }
     return shell_;
@@ -144,7 +153,9 @@ void RootApp::showHome() {
     if (!shell_)
         return;
     const Home home = homeFor(settingsOf(controller_));
-    QWidget* wanted = home == Home::shell ? shell_.data() : home == home_ ? other_.data() : nullptr;
+    QWidget* wanted = home == Home::shell ? (replay_ ? static_cast<QWidget*>(replay_.data()) : shell_.data())
+                      : home == home_     ? other_.data()
+                                          : nullptr;
     if (wanted && screens_->currentWidget() == wanted)
         return;
     const QWidget* focused = QApplication::focusWidget();
@@ -161,6 +172,26 @@ void RootApp::showHome() {
     // The keyboard goes on where the new screen begins, without a ring the user did not ask for.
     if (hadFocus && isVisible())
         wanted->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+OnboardingFlow::Options RootApp::withPages(OnboardingFlow::Options options) {
+    options.openKeyDialog = [this] { spawn(showApiKeysDialog(this, controller_)); };
+    options.modelCard = [](ModelManager& models) -> QWidget* { return new ModelCard(models); };
+    return options;
+}
+
+void RootApp::openReplay() {
+    if (replay_)
+        return;
+    replay_ = new OnboardingFlow(controller_,
+                                 withPages(OnboardingFlow::replayOptions([this] { closeReplay(); })), this);
+    screens_->addWidget(replay_);
+    showHome();
+}
+
+void RootApp::closeReplay() {
+    retire(replay_, *screens_);
+    showHome();
 }
 
 bool RootApp::event(QEvent* event) {

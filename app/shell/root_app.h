@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/l10n/app_language.h"
+#include "app/onboarding/onboarding_flow.h"
 #include "app/settings/settings.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/main_shell.h"
@@ -56,6 +57,11 @@ private:
     void showHome();
     void followBrightness(bool animate);
     QWidget* makeHome(Home home);
+    /// The first run again, over the shell, until it closes.
+    void openReplay();
+    void closeReplay();
+    /// What the first run needs of the pages: the key dialog and the model's card.
+    OnboardingFlow::Options withPages(OnboardingFlow::Options options);
 
     AppController& controller_;
     MenuBarController* menuBar_;
@@ -70,6 +76,7 @@ private:
     QStackedLayout* screens_;
     QPointer<MainShell> shell_;
     QPointer<QWidget> other_;
+    QPointer<OnboardingFlow> replay_;
     Home home_ = Home::shell;
     int builds_ = 0;
     bool building_ = false;

@@ -46,7 +46,10 @@ const std::array<std::pair<NavSection, PageFactory>, 11> sectionPages{{
     {NavSection::account, [](MainShell& shell) -> QWidget* { return new AccountPage(shell.controller()); }},
     {NavSection::about,
      [](MainShell& shell) -> QWidget* {
-         return new AboutPage(shell.controller(), [&shell] { shell.selectSection(NavSection::phone); });
+         auto* page = new AboutPage(shell.controller(), [&shell] { shell.selectSection(NavSection::phone); });
+         QObject::connect(page, &AboutPage::replayOnboardingRequested, &shell,
+                          &MainShell::replayOnboardingRequested);
+         return page;
      }},
 }};
 

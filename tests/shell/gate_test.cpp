@@ -77,6 +77,24 @@ TEST_F(ShellTest, AFirstStartGoesFromTheQuestionThroughTheFirstRunToTheShell) {
     EXPECT_NE(find("nav.dictation"), nullptr);
 }
 
+TEST_F(ShellTest, TheAboutPageReplaysTheFirstRunOverTheShellAndComesBack) {
+    startAll({{"aiConsent", "declined"}, {"onboardingDone", true}});
+    click("nav.about");
+    finishAnimations();
+    click("about.replay");
+    ASSERT_NE(root->homeView(), nullptr);
+    EXPECT_EQ(root->homeView()->objectName(), "onboarding");
+    // A notification of the controller leaves the replay where it is.
+    await(controller.applySettings(controller.settings()));
+    settle();
+    EXPECT_EQ(root->homeView()->objectName(), "onboarding");
+
+    click("onb.close");
+    ASSERT_TRUE(eventually([&] { return root->homeView() == root->shell(); }));
+    EXPECT_TRUE(controller.settings().onboardingDone);
+    EXPECT_FALSE(controller.settings().resumeAt.has_value()) << "a replay keeps no resume point";
+}
+
 TEST_F(ShellTest, AgreeingKeepsGrantedAndASecondAgreeChangesNothing) {
     startAll({{"onboardingDone", true}});
     QPointer<AiConsentDialog> dialog = find<AiConsentDialog>("aiConsent");
