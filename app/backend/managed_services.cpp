@@ -5,6 +5,8 @@
 #include "app/platform/configuration.h"
 #include "toolkit/console.h"
 
+#include <QScopeGuard>
+
 namespace tovrin {
 namespace {
 
@@ -17,9 +19,12 @@ ManagedServices::ManagedServices(const QUrl& baseUrl, Keychain& keychain, Clock&
     : backend_(baseUrl, ManagedSecureStore(keychain), clock),
       accountController_(backend_, std::move(google)) {
     backend_.onUsage = [this](const UsageStatus&) { notifyListeners(); };
+    started_.complete();
 }
 
 Task<> ManagedServices::start() {
+    started_ = SharedResult<>();
+    const auto ended = qScopeGuard([done = started_] { done.complete(); });
     // First and alone, since it registers the device.
     co_await refreshUsage();
     spawn(accountController_.refreshAccount());

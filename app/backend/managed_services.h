@@ -1,6 +1,8 @@
 // Everything that exists only when a backend is configured.
 #pragma once
 
+#include "toolkit/shared_result.h"
+
 #include "app/backend/account_controller.h"
 #include "app/backend/backend_client.h"
 #include "toolkit/notifier.h"
@@ -30,6 +32,8 @@ public:
 
     /// The work of start-up. The account lookup may still be running when it ends.
     Task<> start();
+    /// Ends when `start` has ended; at once when it never began.
+    Task<> started() const { return started_.task(); }
     Task<> refreshUsage();
     Task<> refreshRefineKit();
 
@@ -41,6 +45,7 @@ private:
     AccountController accountController_;
     std::optional<QString> usageError_;
     RefineKit refineKit_ = builtInRefineKit();
+    SharedResult<> started_;
 };
 
 bool hasBackend();

@@ -51,6 +51,9 @@ struct PageTest : testing::Test {
     void TearDown() override {
         delete page;
         settle();
+        // What start-up began on the backend ends before the services it runs on.
+        if (backend)
+            await(backend->services->started());
         await(controller->historyWritten());
         diskThread().waitForDone();
         settle();
