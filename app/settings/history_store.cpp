@@ -37,7 +37,12 @@ Task<> withHistoryLock(Clock& clock, QString lockPath, std::function<Task<>()> j
 HistorySnapshot HistoryStore::read(const QString& file) {
     if (!QFile::exists(file))
         return {};
-    return HistorySnapshot::fromJson(tryParseJson(readFile(file)).value_or(Json()));
+    const QByteArray bytes = readFile(file);
+    // A file that can't be read as text is not taken for one that holds no JSON, which the next write
+    // would replace.
+    if (!bytes.isValidUtf8())
+        throw FileSystemError("Cannot read file", file, "not UTF-8");
+    return HistorySnapshot::fromJson(tryParseJson(bytes).value_or(Json()));
 }
 
 void HistoryStore::write(const QString& file, const HistorySnapshot& snapshot) {

@@ -102,6 +102,9 @@ TEST_F(SettingsFile, AFileThatCannotBeLoadedIsKeptBeforeASaveReplacesIt) {
                                         "{\"language\": \"\xff\"}",
                                         R"({"holdKeyCode": "61", "dictionary": {"terms": ["mine"]}})",
                                         R"({"holdKeyCode": 99999999999999999999})",
+                                        R"({"holdKeyCode": 1e999})",
+                                        R"({"dictionary": {"terms": )" + QByteArray(300, '[') +
+                                            QByteArray(300, ']') + "}}",
                                         R"({"dictionary": {"terms": [1]}})",
                                         R"({"toneRules": {"userRules": [3]}})"};
     for (const QByteArray& content : contents) {
@@ -112,6 +115,19 @@ TEST_F(SettingsFile, AFileThatCannotBeLoadedIsKeptBeforeASaveReplacesIt) {
         await(store.save(settings));
     }
     EXPECT_EQ(keptAside(), contents);
+}
+
+TEST_F(SettingsFile, TextsAndNumbersBeyondWhatAValueHoldsStillLoad) {
+    const QByteArray content = R"({"dictionary": {"terms": ["a\ud800", "\ud83d\ude00"]},
+        "engine": {"callEndSilenceMs": 1e999, "callPlayerBufferMs": -1e999}, "holdKeyCode": 58,
+        "unknown": )" + QByteArray(100'000, '[') +
+                               QByteArray(100'000, ']') + "}";
+    const Settings settings = load(content);
+    EXPECT_EQ(settings.dictionary.terms, QStringList({"a\uFFFD", "😀"}));
+    EXPECT_EQ(settings.engine.callEndSilenceMs, INT64_MAX);
+    EXPECT_EQ(settings.engine.callPlayerBufferMs, INT64_MIN);
+    EXPECT_EQ(settings.holdKeyCode, 58);
+    EXPECT_TRUE(keptAside().isEmpty());
 }
 
 TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileAndTheNextOneWorks) {
