@@ -80,7 +80,8 @@ Task<SecureInputState> NativeBridge::secureInputStatus() const {
 }
 
 Task<> NativeBridge::showIndicator(IndicatorState state, const QString& label) const {
-    return request("setIndicator", {{"state", nameOf(state)}, {"label", label}});
+    return request("setIndicator",
+                   {{"state", nameOf(state)}, {"label", label.isEmpty() ? Json() : Json(label)}});
 }
 
 Task<> NativeBridge::sendIndicatorLevel(double value) {

@@ -46,6 +46,7 @@ public:
     Task<bool> requestMicrophone() const;
     Task<> openMicrophoneSettings() const;
     Task<SecureInputState> secureInputStatus() const;
+    /// An empty label is sent as none.
     Task<> showIndicator(IndicatorState state, const QString& label) const;
     Task<> sendIndicatorLevel(double value);
     /// Without an appearance the window follows the system.
