@@ -86,6 +86,23 @@ TEST_F(History, LoadingDropsTheExpiredAndTheExcessFromTheFile) {
     EXPECT_EQ(loaded.items.last(), entryAged(500s));
 }
 
+TEST_F(History, LoadingAnswersWhatTheLockedFileHoldsOnceItIsPruned) {
+    const HistoryEntry fresh = entryAged(1s);
+    const HistoryEntry expired = entryAged(days(31));
+    HistoryStore::write(store.file(), {30, {fresh, expired}});
+    const SharedResult<> release;
+    auto holder = withHistoryLock(clock, store.file() + ".lock", [&] { return release.task(); });
+    auto loaded = store.loadPruned();
+    settle();
+    const HistoryEntry written = entryAged(0s);
+    HistoryStore::write(store.file(), {30, {written, fresh, expired}});
+    release.complete();
+    clock.advance(10ms);
+    EXPECT_EQ(await(std::move(loaded)).items, QList({written, fresh}));
+    EXPECT_EQ(stored().items, QList({written, fresh}));
+    await(std::move(holder));
+}
+
 TEST_F(History, GivesUpOnALockAfterThirtySeconds) {
     const SharedResult<> release;
     auto holder = withHistoryLock(clock, store.file() + ".lock", [&] { return release.task(); });

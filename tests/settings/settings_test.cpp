@@ -150,6 +150,22 @@ TEST(Settings, CopyWithCleansWhatItIsGiven) {
         });
     EXPECT_EQ(settings.engine, EngineSettings{.whisperExecutable = "/bin/cli"});
     EXPECT_EQ(settings.copyWith([](Settings& copy) { copy.translateTo = "it"; }).translateTo, std::nullopt);
+
+    Settings read;
+    read.callBargeIn = false;
+    read.engine.chatModel = "m";
+    const Settings changed = read.copyWithEngine([](EngineSettings& engine) {
+                                     engine.chatModel = "other";
+                                     engine.callVoice = "v";
+                                 })
+                                 .copyWith([](Settings& copy) {
+                                     copy.callBargeIn = true;
+                                     copy.language = "de";
+                                 });
+    EXPECT_EQ(changed.engine.chatModel, "m") << "carried fields keep what the file held";
+    EXPECT_FALSE(changed.callBargeIn);
+    EXPECT_EQ(changed.engine.callVoice, "v");
+    EXPECT_EQ(changed.language, "de");
 }
 
 TEST(ModelFile, NeedsTheMagicAndAWholeHeader) {
@@ -179,10 +195,17 @@ TEST(ToneRules, TheFirstRuleWithAProfileDecides) {
         {{.appName = "slack"}, "formal"},
         {{.appName = "Mail", .appId = "org.Exact"}, "command"},
         {{.appId = "org.exact"}, "chat"},
+        {{.appId = "com.kakao.KakaoTalkMac"}, "chat"},
+        {{.appName = "Keyword Tool"}, "formal"},
         {{}, "chat"},
     };
     for (const auto& [context, toneId] : cases)
-        EXPECT_EQ(toneFor(rules, context).id, toneId);
+        EXPECT_EQ(toneFor(rules, context).id, toneId)
+            << context.appId.value_or(context.appName.value_or("")).toStdString();
+    const ToneRules catchAll{.userRules = {{"", "command"}}, .fallbackToneId = "formal"};
+    EXPECT_EQ(toneFor(catchAll, {.appName = "Anything"}).id, "command")
+        << "an empty pattern matches every app";
+    EXPECT_EQ(toneFor(catchAll, {}).id, "formal");
     EXPECT_EQ(toneFor({.profiles = {}}, {.appId = "terminal"}), defaultToneProfiles()[1]);
 }
 
