@@ -7,6 +7,10 @@
 
 namespace tovrin {
 
+QString SecureInputState::toString() const {
+    return QString("SecureInputState(%1, %2)").arg(blocked ? "true" : "false", holder.value_or("null"));
+}
+
 SecureInputState parseSecureInputState(const Json& value) {
     if (!isTrue(member(value, "blocked")))
         return {};

@@ -20,6 +20,8 @@ struct SecureInputState {
     bool blocked = false;
     std::optional<QString> holder;
 
+    /// "SecureInputState(true, Vault)", with "null" for no holder.
+    QString toString() const;
     bool operator==(const SecureInputState&) const = default;
 };
 

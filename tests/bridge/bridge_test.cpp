@@ -25,9 +25,8 @@ TEST_F(Bridge, OddEventsGetTheirDefaultOrAreDropped) {
                      [&](bool down) { seen << (down ? "down" : "up"); });
     QObject::connect(&bridge, &NativeBridge::menuActions, [&](const QString& id) { seen << id; });
     QObject::connect(&bridge, &NativeBridge::incomingActions, [&] { seen << "incoming"; });
-    QObject::connect(&bridge, &NativeBridge::secureInputChanges, [&](const SecureInputState& state) {
-        seen << (state.blocked ? "blocked by " + state.holder.value_or("?") : "free");
-    });
+    QObject::connect(&bridge, &NativeBridge::secureInputChanges,
+                     [&](const SecureInputState& state) { seen << state.toString(); });
 
     const std::tuple<const char*, Json, QStringList> cases[] = {
         {"hotkey", {{"down", true}}, {"down"}},
@@ -38,9 +37,10 @@ TEST_F(Bridge, OddEventsGetTheirDefaultOrAreDropped) {
         {"menubarAction", {{"id", 5}}, {}},
         {"incomingAction", {{"action", "answer"}}, {}},
         {"incomingAction", {{"roomId", "r"}}, {"incoming"}},
-        {"secureInputChanged", {{"blocked", true}, {"holder", " Vault "}}, {"blocked by Vault"}},
-        {"secureInputChanged", {{"blocked", true}, {"holder", "  "}}, {"blocked by ?"}},
-        {"secureInputChanged", {{"blocked", "true"}}, {"free"}},
+        {"secureInputChanged", {{"blocked", true}, {"holder", " Vault "}}, {"SecureInputState(true, Vault)"}},
+        {"secureInputChanged", {{"blocked", true}, {"holder", "  "}}, {"SecureInputState(true, null)"}},
+        {"secureInputChanged", {{"blocked", "true"}}, {"SecureInputState(false, null)"}},
+        {"secureInputChanged", nullptr, {"SecureInputState(false, null)"}},
         {"unknown", nullptr, {}},
     };
     for (const auto& [event, arguments, expected] : cases) {
