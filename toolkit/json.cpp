@@ -1,6 +1,12 @@
 #include "toolkit/json.h"
 
+#include <QChar>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <limits>
+#include <string>
 
 namespace tovrin {
 namespace {
@@ -8,24 +14,117 @@ namespace {
 // Copying, comparing and writing a value recurse, so depth is what could overflow the stack.
 constexpr int maxDepth = 200;
 
-bool nestsTooDeeply(const QByteArray& bytes) {
+constexpr std::string_view replacementEscape = "\\ufffd";
+constexpr std::string_view largestNumber = "1.7976931348623157e308";
+
+bool isHex(char byte) {
+    return std::isxdigit(static_cast<unsigned char>(byte)) != 0;
+}
+
+/// The UTF-16 unit of the escape "\uXXXX" at `at`, if one stands there.
+std::optional<char16_t> escapedUnit(std::string_view text, std::size_t at) {
+    if (text.size() < at + 6 || text[at] != '\\' || text[at + 1] != 'u' ||
+        !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at) + 2,
+                     text.begin() + static_cast<std::ptrdiff_t>(at) + 6, isHex))
+        return std::nullopt;
+    unsigned unit = 0;
+    std::from_chars(text.data() + at + 2, text.data() + at + 6, unit, 16);
+    return static_cast<char16_t>(unit);
+}
+
+/// True for a number that is too large for a double. Its exponent, not its digits, decides: the parse
+/// of such a number fails in a way that can't tell a huge number from a tiny one.
+bool overflows(std::string_view number) {
+    double ignored = 0;
+    const auto [end, failure] = std::from_chars(number.data(), number.data() + number.size(), ignored);
+    if (failure != std::errc::result_out_of_range)
+        return false;
+    const std::string_view digits = number.substr(number.starts_with('-') ? 1 : 0);
+    const std::size_t exponentAt = std::min(digits.find_first_of("eE"), digits.size());
+    const std::string_view mantissa = digits.substr(0, exponentAt);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t firstDigit = mantissa.find_first_not_of("0.");
+    if (firstDigit == std::string_view::npos)
+        return false;
+    // The power of ten of the first digit that is not zero, plus the exponent.
+    const auto order = static_cast<std::int64_t>(point) - static_cast<std::int64_t>(firstDigit) -
+                       (firstDigit > point ? 0 : 1);
+    std::int64_t exponent = 0;
+    if (exponentAt < digits.size()) {
+        std::string_view written = digits.substr(exponentAt + 1);
+        const bool negative = written.starts_with('-');
+        if (written.starts_with('-') || written.starts_with('+'))
+            written.remove_prefix(1);
+        if (std::from_chars(written.data(), written.data() + written.size(), exponent).ec != std::errc())
+            exponent = std::numeric_limits<std::int64_t>::max() / 2;
+        exponent = negative ? -exponent : exponent;
+    }
+    return order + exponent > 0;
+}
+
+struct Scan {
+    bool tooDeep = false;
+    /// Empty unless something had to be rewritten.
+    std::string rewritten;
+};
+
+/// Finds what the grammar of JSON allows but the parser refuses, and rewrites it as the nearest value
+/// it takes: a lone surrogate escape as U+FFFD, a number beyond a double as the largest double.
+Scan scan(std::string_view text) {
+    Scan result;
+    std::size_t copied = 0;
+    const auto replace = [&](std::size_t from, std::size_t to, std::string_view by) {
+        result.rewritten.append(text.substr(copied, from - copied)).append(by);
+        copied = to;
+    };
     int depth = 0;
-    bool inText = false;
-    bool escaped = false;
-    for (const char byte : bytes) {
-        if (inText) {
-            inText = escaped || byte != '"';
-            escaped = !escaped && byte == '\\';
-        } else if (byte == '"') {
-            inText = true;
-        } else if (byte == '[' || byte == '{') {
-            if (++depth > maxDepth)
-                return true;
-        } else if (byte == ']' || byte == '}') {
-            --depth;
+    for (std::size_t at = 0; at < text.size();) {
+        const char byte = text[at];
+        if (byte == '"') {
+            for (++at; at < text.size() && text[at] != '"';) {
+                if (text[at] != '\\') {
+                    ++at;
+                } else if (const auto unit = escapedUnit(text, at); !unit) {
+                    at += 2;
+                } else if (QChar::isHighSurrogate(*unit)) {
+                    const auto next = escapedUnit(text, at + 6);
+                    if (next && QChar::isLowSurrogate(*next)) {
+                        at += 12;
+                    } else {
+                        replace(at, at + 6, replacementEscape);
+                        at += 6;
+                    }
+                } else {
+                    if (QChar::isLowSurrogate(*unit))
+                        replace(at, at + 6, replacementEscape);
+                    at += 6;
+                }
+            }
+            ++at;
+        } else if (byte == '-' || (byte >= '0' && byte <= '9')) {
+            const std::size_t end = std::min(text.find_first_not_of("0123456789+-.eE", at), text.size());
+            if (const std::string_view number = text.substr(at, end - at); overflows(number))
+                replace(at, end, byte == '-' ? "-" + std::string(largestNumber) : std::string(largestNumber));
+            at = end;
+        } else {
+            if (byte == '[' || byte == '{')
+                result.tooDeep = result.tooDeep || ++depth > maxDepth;
+            else if (byte == ']' || byte == '}')
+                --depth;
+            ++at;
         }
     }
-    return false;
+    if (copied > 0)
+        result.rewritten.append(text.substr(copied));
+    return result;
+}
+
+/// Keeps the outer levels of a value that nests too deeply and puts null where it goes deeper.
+bool cutAtMaxDepth(int depth, Json::parse_event_t event, Json& parsed) {
+    if (depth == maxDepth &&
+        (event == Json::parse_event_t::object_end || event == Json::parse_event_t::array_end))
+        parsed = nullptr;
+    return true;
 }
 
 [[noreturn]] void throwTypeError(const char* expected, const Json& value) {
@@ -43,9 +142,15 @@ std::optional<T> typed(std::optional<T> read, const char* expected, const Json& 
 
 std::optional<Json> tryParseJson(const QByteArray& bytes) {
     // The parser would take a NUL byte for the end of the input.
-    if (bytes.contains('\0') || nestsTooDeeply(bytes))
+    if (bytes.contains('\0'))
         return std::nullopt;
-    Json value = Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    const Scan scanned = scan(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const std::string_view text =
+        scanned.rewritten.empty()
+            ? std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))
+            : std::string_view(scanned.rewritten);
+    Json value = Json::parse(text.begin(), text.end(),
+                             scanned.tooDeep ? cutAtMaxDepth : Json::parser_callback_t(), false);
     if (value.is_discarded())
         return std::nullopt;
     return std::make_optional(std::move(value));

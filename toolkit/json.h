@@ -30,7 +30,9 @@ namespace tovrin {
 /// Beware that `Json{x}` is an array holding x.
 using Json = nlohmann::ordered_json;
 
-/// None for anything but valid JSON in UTF-8 of a sane depth.
+/// None for anything but JSON in UTF-8. What the grammar allows but no value holds is read as the nearest
+/// value: a lone surrogate escape as U+FFFD, a number beyond a double as the largest one, and whatever
+/// nests deeper than 200 levels as null.
 std::optional<Json> tryParseJson(const QByteArray& bytes);
 /// As above, failing with a `FormatError` that does not quote the input.
 Json parseJson(const QByteArray& bytes);

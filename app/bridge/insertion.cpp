@@ -47,6 +47,8 @@ Task<DictationContext> InsertionTarget::getContext() {
         ownField_ = focused;
     else
         pasteTarget_ = text("pasteTarget");
+    // Not kept, yet an answer that mistypes it is as wrong as one that mistypes any other key.
+    text("fieldContent");
     co_return {text("appName"), text("appId"), text("textBeforeCursor"), text("selectedText")};
 }
 

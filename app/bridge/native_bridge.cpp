@@ -7,6 +7,10 @@
 
 namespace tovrin {
 
+QString SecureInputState::toString() const {
+    return QString("SecureInputState(%1, %2)").arg(blocked ? "true" : "false", holder.value_or("null"));
+}
+
 SecureInputState parseSecureInputState(const Json& value) {
     if (!isTrue(member(value, "blocked")))
         return {};
@@ -80,7 +84,8 @@ Task<SecureInputState> NativeBridge::secureInputStatus() const {
 }
 
 Task<> NativeBridge::showIndicator(IndicatorState state, const QString& label) const {
-    return request("setIndicator", {{"state", nameOf(state)}, {"label", label}});
+    return request("setIndicator",
+                   {{"state", nameOf(state)}, {"label", label.isEmpty() ? Json() : Json(label)}});
 }
 
 Task<> NativeBridge::sendIndicatorLevel(double value) {

@@ -20,6 +20,8 @@ struct SecureInputState {
     bool blocked = false;
     std::optional<QString> holder;
 
+    /// "SecureInputState(true, Vault)", with "null" for no holder.
+    QString toString() const;
     bool operator==(const SecureInputState&) const = default;
 };
 
@@ -46,6 +48,7 @@ public:
     Task<bool> requestMicrophone() const;
     Task<> openMicrophoneSettings() const;
     Task<SecureInputState> secureInputStatus() const;
+    /// An empty label is sent as none.
     Task<> showIndicator(IndicatorState state, const QString& label) const;
     Task<> sendIndicatorLevel(double value);
     /// Without an appearance the window follows the system.

@@ -28,6 +28,12 @@ constexpr TextField textFields[] = {
 EngineSettings EngineSettings::copyWith(const std::function<void(EngineSettings&)>& edit) const {
     EngineSettings copy = *this;
     edit(copy);
+    // Carried for other builds: they keep what the file held.
+    copy.chat = chat;
+    copy.chatModel = chatModel;
+    copy.chatBaseUrl = chatBaseUrl;
+    copy.callEndSilenceMs = callEndSilenceMs;
+    copy.callPlayerBufferMs = callPlayerBufferMs;
     for (const auto& [key, field] : textFields) {
         if (copy.*field != this->*field)
             copy.*field = trimmedOrNone(copy.*field);

@@ -61,7 +61,8 @@ struct EngineSettings {
     std::int64_t callEndSilenceMs = 600;
     std::int64_t callPlayerBufferMs = 200;
 
-    /// A copy changed by `edit`. A text that it sets is trimmed, and cleared when nothing is left.
+    /// A copy changed by `edit`. A text that it sets is trimmed, and cleared when nothing is left; the
+    /// fields that are only carried keep their values.
     EngineSettings copyWith(const std::function<void(EngineSettings&)>& edit) const;
     Json toJson() const;
 

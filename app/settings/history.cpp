@@ -3,6 +3,7 @@
 #include "toolkit/iso_time.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tovrin {
 namespace {
@@ -17,6 +18,8 @@ std::optional<HistoryEntry> HistoryEntry::fromJson(const Json& value) {
     const auto out = asText(member(value, "out"));
     if (!ended || !out)
         return std::nullopt;
+    // Held to what a duration in microseconds can hold, so that converting it can not overflow.
+    constexpr std::int64_t longestMs = std::numeric_limits<std::int64_t>::max() / 1000;
     const auto ms = asTruncated(member(value, "ms"));
     return HistoryEntry{
         .time = *ended,
@@ -25,7 +28,8 @@ std::optional<HistoryEntry> HistoryEntry::fromJson(const Json& value) {
         .appName = asText(member(value, "app")),
         .toneId = asText(member(value, "tone")),
         .polishError = asText(member(value, "err")),
-        .duration = ms ? std::optional(std::chrono::milliseconds(*ms)) : std::nullopt,
+        .duration = ms ? std::optional(std::chrono::milliseconds(std::clamp(*ms, -longestMs, longestMs)))
+                       : std::nullopt,
     };
 }
 

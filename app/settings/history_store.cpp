@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <memory>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -37,7 +39,12 @@ Task<> withHistoryLock(Clock& clock, QString lockPath, std::function<Task<>()> j
 HistorySnapshot HistoryStore::read(const QString& file) {
     if (!QFile::exists(file))
         return {};
-    return HistorySnapshot::fromJson(tryParseJson(readFile(file)).value_or(Json()));
+    const QByteArray bytes = readFile(file);
+    // A file that can't be read as text is not taken for one that holds no JSON, which the next write
+    // would replace.
+    if (!bytes.isValidUtf8())
+        throw FileSystemError("Cannot read file", file, "not UTF-8");
+    return HistorySnapshot::fromJson(tryParseJson(bytes).value_or(Json()));
 }
 
 void HistoryStore::write(const QString& file, const HistorySnapshot& snapshot) {
@@ -66,8 +73,15 @@ Task<HistorySnapshot> HistoryStore::loadPruned() const {
         const TimePoint now = clock_->now();
         const HistorySnapshot stored = read(file_);
         result = stored.pruned(now);
-        if (result.items.size() < stored.items.size())
-            co_await update([now](const HistorySnapshot& current) { return current.pruned(now); });
+        if (result.items.size() < stored.items.size()) {
+            // Another process may have written meanwhile; what the lock let us see is the truth.
+            const auto latest = std::make_shared<HistorySnapshot>(result);
+            co_await update([now, latest](const HistorySnapshot& current) {
+                *latest = current.pruned(now);
+                return *latest;
+            });
+            result = *latest;
+        }
     } catch (const FileSystemError&) { // NOLINT(bugprone-empty-catch)
     }
     co_return result;

@@ -23,7 +23,8 @@ public:
 
     const QString& file() const { return file_; }
 
-    /// A missing file, or one that is not JSON, is an empty history.
+    /// A missing file, or one that is not JSON, is an empty history; one that is not UTF-8 is a
+    /// `FileSystemError`.
     static HistorySnapshot read(const QString& file);
     static void write(const QString& file, const HistorySnapshot& snapshot);
 

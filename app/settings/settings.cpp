@@ -30,6 +30,14 @@ Settings Settings::copyWith(const std::function<void(Settings&)>& edit) const {
     Settings copy = *this;
     edit(copy);
     copy.translateTo = offeredTranslation(copy.translateTo);
+    // Carried for other builds: they keep what the file held.
+    copy.callTurnMode = callTurnMode;
+    copy.callPermissionsAsked = callPermissionsAsked;
+    copy.callBargeIn = callBargeIn;
+    copy.primaryMode = primaryMode;
+    copy.pipStandby = pipStandby;
+    copy.standbyMethod = standbyMethod;
+    copy.pipOfferSeen = pipOfferSeen;
     return copy;
 }
 

@@ -61,7 +61,8 @@ struct Settings {
 
     bool aiConsentGranted() const { return aiConsent == "granted"; }
 
-    /// A copy changed by `edit`. A translation target that is not offered becomes none.
+    /// A copy changed by `edit`. A translation target that is not offered becomes none; the fields that
+    /// are only carried keep their values.
     Settings copyWith(const std::function<void(Settings&)>& edit) const;
     /// A copy whose engine is `engine.copyWith(edit)`.
     Settings copyWithEngine(const std::function<void(EngineSettings&)>& edit) const;

@@ -18,7 +18,7 @@ Settings SettingsStore::load() {
     keepBeforeSaving_ = false;
     try {
         return QFileInfo::exists(file()) ? read(defaults) : defaults;
-    } catch (const Error&) {
+    } catch (const std::exception&) {
         keepBeforeSaving_ = true;
         return defaults;
     }

@@ -138,7 +138,7 @@ TEST_F(Client, AReplyOfAnyShapeIsAnError) {
         {{200, "[1]"}, "BriskoApiException(200 bad_response)"},
         {{200, "null"}, "BriskoApiException(200 bad_response)"},
         {{200, "fine"}, "Not valid JSON"},
-        {{200, R"({"text": 1e999})"}, "Not valid JSON"},
+        {{200, R"({"text": 1e999})"}, "Expected a text, found number"},
         {{200, QByteArray(100'000, '[')}, "Not valid JSON"},
         {{200, R"({"text": ["a"]})"}, "Expected a text, found array"},
         {{200, R"({"text": "a", "quota": {"refine": {"limit": true}}})"}, "Expected a number, found boolean"},

@@ -25,9 +25,8 @@ TEST_F(Bridge, OddEventsGetTheirDefaultOrAreDropped) {
                      [&](bool down) { seen << (down ? "down" : "up"); });
     QObject::connect(&bridge, &NativeBridge::menuActions, [&](const QString& id) { seen << id; });
     QObject::connect(&bridge, &NativeBridge::incomingActions, [&] { seen << "incoming"; });
-    QObject::connect(&bridge, &NativeBridge::secureInputChanges, [&](const SecureInputState& state) {
-        seen << (state.blocked ? "blocked by " + state.holder.value_or("?") : "free");
-    });
+    QObject::connect(&bridge, &NativeBridge::secureInputChanges,
+                     [&](const SecureInputState& state) { seen << state.toString(); });
 
     const std::tuple<const char*, Json, QStringList> cases[] = {
         {"hotkey", {{"down", true}}, {"down"}},
@@ -38,15 +37,60 @@ TEST_F(Bridge, OddEventsGetTheirDefaultOrAreDropped) {
         {"menubarAction", {{"id", 5}}, {}},
         {"incomingAction", {{"action", "answer"}}, {}},
         {"incomingAction", {{"roomId", "r"}}, {"incoming"}},
-        {"secureInputChanged", {{"blocked", true}, {"holder", " Vault "}}, {"blocked by Vault"}},
-        {"secureInputChanged", {{"blocked", true}, {"holder", "  "}}, {"blocked by ?"}},
-        {"secureInputChanged", {{"blocked", "true"}}, {"free"}},
+        {"secureInputChanged", {{"blocked", true}, {"holder", " Vault "}}, {"SecureInputState(true, Vault)"}},
+        {"secureInputChanged", {{"blocked", true}, {"holder", "  "}}, {"SecureInputState(true, null)"}},
+        {"secureInputChanged", {{"blocked", "true"}}, {"SecureInputState(false, null)"}},
+        {"secureInputChanged", nullptr, {"SecureInputState(false, null)"}},
         {"unknown", nullptr, {}},
     };
     for (const auto& [event, arguments, expected] : cases) {
         host.send(event, arguments);
         EXPECT_EQ(std::exchange(seen, {}), expected) << event << ' ' << arguments;
     }
+}
+
+/// Nested lists, deeper than any parsed value can be.
+Json deeplyNested() {
+    Json value = Json::array();
+    for (int level = 0; level < 1000; ++level)
+        value = Json::array({std::move(value)});
+    return value;
+}
+
+TEST_F(Bridge, ArgumentsBeyondWhatTheirKeysHoldGetTheDefault) {
+    QStringList seen;
+    QObject::connect(&bridge, &NativeBridge::hotkeyEvents,
+                     [&](bool down) { seen << (down ? "down" : "up"); });
+    QObject::connect(&bridge, &NativeBridge::menuActions, [&](const QString& id) { seen << id; });
+    QObject::connect(&bridge, &NativeBridge::secureInputChanges, [&](const SecureInputState& state) {
+        seen << (state.blocked ? "blocked by " + state.holder.value_or("?") : "free");
+    });
+
+    const Json deep = deeplyNested();
+    const std::tuple<const char*, Json, QStringList> cases[] = {
+        {"hotkey", {{"down", deep}}, {"up"}},
+        {"hotkey", {{"down", 1e308}}, {"up"}},
+        {"hotkey", deep, {}},
+        {"menubarAction", {{"id", "c\xffut"}}, {"c\uFFFDut"}},
+        {"menubarAction", {{"id", deep}}, {}},
+        {"secureInputChanged", {{"blocked", true}, {"holder", deep}}, {"blocked by ?"}},
+        {"secureInputChanged",
+         {{"blocked", true}, {"holder", "\xed\xa0\x80V"}},
+         {"blocked by \uFFFD\uFFFD\uFFFDV"}},
+    };
+    for (const auto& [event, arguments, expected] : cases) {
+        host.send(event, arguments);
+        EXPECT_EQ(std::exchange(seen, {}), expected) << event;
+    }
+
+    host.answer("getContext", {{"appName", "N\xc3"}, {"pasteTarget", "field-1"}});
+    EXPECT_EQ(await(target.getContext()).appName, "N\uFFFD");
+    for (const Json& answer : {Json{{"appName", deep}}, Json{{"fieldContent", 5}}, Json::array()}) {
+        host.answer("getContext", answer);
+        EXPECT_THROW(await(target.getContext()), TypeError);
+    }
+    host.answer("microphoneStatus", deep);
+    EXPECT_THROW(await(bridge.microphoneStatus()), TypeError);
 }
 
 TEST_F(Bridge, MissingAnswersAreDefaultsAndMistypedOnesAreErrors) {
@@ -56,7 +100,19 @@ TEST_F(Bridge, MissingAnswersAreDefaultsAndMistypedOnesAreErrors) {
     EXPECT_THROW(await(bridge.isAccessibilityTrusted()), TypeError);
 
     await(bridge.sendIndicatorLevel(1.7));
-    EXPECT_THAT(host.callsOf("setIndicatorLevel"), ElementsAre(Json({{"level", 1.0}})));
+    EXPECT_EQ(bridge.level.value(), 1.0);
+    await(bridge.sendIndicatorLevel(-0.2));
+    EXPECT_THAT(host.callsOf("setIndicatorLevel"),
+                ElementsAre(Json({{"level", 1.0}}), Json({{"level", 0.0}})));
+
+    await(bridge.showIndicator(IndicatorState::idle, ""));
+    await(bridge.configureWindow("Tovrin", std::nullopt, {880, 600}, {760, 520}));
+    EXPECT_THAT(host.callsOf("setIndicator"), ElementsAre(Json({{"state", "idle"}, {"label", nullptr}})));
+    EXPECT_THAT(host.callsOf("configureWindow"), ElementsAre(Json({{"appName", "Tovrin"},
+                                                                   {"width", 880.0},
+                                                                   {"height", 600.0},
+                                                                   {"minWidth", 760.0},
+                                                                   {"minHeight", 520.0}})));
 }
 
 TEST_F(Bridge, TextGoesBackToTheFieldThatTheHostNamed) {

@@ -34,19 +34,41 @@ TEST_F(History, ReadsWhatItCanAndWritesTheFixedForm) {
 }
 
 TEST_F(History, AnyContentLoads) {
-    const std::pair<QByteArray, std::int64_t> cases[] = {
-        {R"({"keepDays": -1})", 30},
-        {R"({"keepDays": 0})", 0},
-        {R"({"keepDays": "7"})", 30},
-        {R"({"keepDays": 1e300, "items": {}})", INT64_MAX},
-        {"\xff{", 30},
-        {QByteArray(100'000, '['), 30},
+    const QByteArray kept = R"({"t": "2026-03-10T11:00:00Z", "out": "kept", "ms": 1e999})";
+    const QByteArray deep = QByteArray(100'000, '[') + QByteArray(100'000, ']');
+    const std::tuple<QByteArray, std::int64_t, QStringList> cases[] = {
+        {R"({"keepDays": -1})", 30, {}},
+        {R"({"keepDays": 0})", 0, {}},
+        {R"({"keepDays": "7"})", 30, {}},
+        {R"({"keepDays": 1e300, "items": {}})", INT64_MAX, {}},
+        {R"({"keepDays": 1e999, "items": [)" + kept + "]}", INT64_MAX, {"kept"}},
+        {"{\"items\": [" + kept + R"(, {"t": "2026-03-10T11:00:00Z", "out": "\udc00"}]})",
+         30,
+         {"kept", "\uFFFD"}},
+        {"{\"items\": [" + kept + ", " + deep + "]}", 30, {"kept"}},
+        {QByteArray(100'000, '['), 30, {}},
     };
-    for (const auto& [content, keepDays] : cases) {
+    for (const auto& [content, keepDays, texts] : cases) {
         writeFile(store.file(), content);
-        EXPECT_EQ(await(store.loadPruned()), (HistorySnapshot{keepDays, {}}));
+        const HistorySnapshot loaded = await(store.loadPruned());
+        EXPECT_EQ(loaded.keepDays, keepDays) << content.left(60).toStdString();
+        QStringList loadedTexts;
+        for (const HistoryEntry& entry : loaded.items)
+            loadedTexts << entry.text;
+        EXPECT_EQ(loadedTexts, texts) << content.left(60).toStdString();
         await(store.add(entryAged(0s)));
-        EXPECT_EQ(stored().items.size(), keepDays > 0 ? 1 : 0);
+        EXPECT_EQ(stored().items.size(), keepDays > 0 ? texts.size() + 1 : 0);
+    }
+}
+
+TEST_F(History, AFileThatIsNotUtf8IsNeitherReadNorOverwritten) {
+    for (const QByteArray& content :
+         {QByteArray("\xff{"), QByteArray("{\"items\": [{\"out\": \"\xed\xa0\x80\"}]}")}) {
+        writeFile(store.file(), content);
+        EXPECT_EQ(await(store.loadPruned()), HistorySnapshot());
+        EXPECT_THAT([&] { await(store.add(entryAged(0s))); },
+                    testing::ThrowsMessage<FileSystemError>(testing::HasSubstr("not UTF-8")));
+        EXPECT_EQ(readFile(store.file()), content);
     }
 }
 
@@ -62,6 +84,23 @@ TEST_F(History, LoadingDropsTheExpiredAndTheExcessFromTheFile) {
     EXPECT_EQ(loaded, stored());
     EXPECT_EQ(loaded.items.first(), entryAged(1s));
     EXPECT_EQ(loaded.items.last(), entryAged(500s));
+}
+
+TEST_F(History, LoadingAnswersWhatTheLockedFileHoldsOnceItIsPruned) {
+    const HistoryEntry fresh = entryAged(1s);
+    const HistoryEntry expired = entryAged(days(31));
+    HistoryStore::write(store.file(), {30, {fresh, expired}});
+    const SharedResult<> release;
+    auto holder = withHistoryLock(clock, store.file() + ".lock", [&] { return release.task(); });
+    auto loaded = store.loadPruned();
+    settle();
+    const HistoryEntry written = entryAged(0s);
+    HistoryStore::write(store.file(), {30, {written, fresh, expired}});
+    release.complete();
+    clock.advance(10ms);
+    EXPECT_EQ(await(std::move(loaded)).items, QList({written, fresh}));
+    EXPECT_EQ(stored().items, QList({written, fresh}));
+    await(std::move(holder));
 }
 
 TEST_F(History, GivesUpOnALockAfterThirtySeconds) {

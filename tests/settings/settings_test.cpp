@@ -102,6 +102,9 @@ TEST_F(SettingsFile, AFileThatCannotBeLoadedIsKeptBeforeASaveReplacesIt) {
                                         "{\"language\": \"\xff\"}",
                                         R"({"holdKeyCode": "61", "dictionary": {"terms": ["mine"]}})",
                                         R"({"holdKeyCode": 99999999999999999999})",
+                                        R"({"holdKeyCode": 1e999})",
+                                        R"({"dictionary": {"terms": )" + QByteArray(300, '[') +
+                                            QByteArray(300, ']') + "}}",
                                         R"({"dictionary": {"terms": [1]}})",
                                         R"({"toneRules": {"userRules": [3]}})"};
     for (const QByteArray& content : contents) {
@@ -112,6 +115,19 @@ TEST_F(SettingsFile, AFileThatCannotBeLoadedIsKeptBeforeASaveReplacesIt) {
         await(store.save(settings));
     }
     EXPECT_EQ(keptAside(), contents);
+}
+
+TEST_F(SettingsFile, TextsAndNumbersBeyondWhatAValueHoldsStillLoad) {
+    const QByteArray content = R"({"dictionary": {"terms": ["a\ud800", "\ud83d\ude00"]},
+        "engine": {"callEndSilenceMs": 1e999, "callPlayerBufferMs": -1e999}, "holdKeyCode": 58,
+        "unknown": )" + QByteArray(100'000, '[') +
+                               QByteArray(100'000, ']') + "}";
+    const Settings settings = load(content);
+    EXPECT_EQ(settings.dictionary.terms, QStringList({"a\uFFFD", "😀"}));
+    EXPECT_EQ(settings.engine.callEndSilenceMs, INT64_MAX);
+    EXPECT_EQ(settings.engine.callPlayerBufferMs, INT64_MIN);
+    EXPECT_EQ(settings.holdKeyCode, 58);
+    EXPECT_TRUE(keptAside().isEmpty());
 }
 
 TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileAndTheNextOneWorks) {
@@ -134,6 +150,22 @@ TEST(Settings, CopyWithCleansWhatItIsGiven) {
         });
     EXPECT_EQ(settings.engine, EngineSettings{.whisperExecutable = "/bin/cli"});
     EXPECT_EQ(settings.copyWith([](Settings& copy) { copy.translateTo = "it"; }).translateTo, std::nullopt);
+
+    Settings read;
+    read.callBargeIn = false;
+    read.engine.chatModel = "m";
+    const Settings changed = read.copyWithEngine([](EngineSettings& engine) {
+                                     engine.chatModel = "other";
+                                     engine.callVoice = "v";
+                                 })
+                                 .copyWith([](Settings& copy) {
+                                     copy.callBargeIn = true;
+                                     copy.language = "de";
+                                 });
+    EXPECT_EQ(changed.engine.chatModel, "m") << "carried fields keep what the file held";
+    EXPECT_FALSE(changed.callBargeIn);
+    EXPECT_EQ(changed.engine.callVoice, "v");
+    EXPECT_EQ(changed.language, "de");
 }
 
 TEST(ModelFile, NeedsTheMagicAndAWholeHeader) {
@@ -163,10 +195,17 @@ TEST(ToneRules, TheFirstRuleWithAProfileDecides) {
         {{.appName = "slack"}, "formal"},
         {{.appName = "Mail", .appId = "org.Exact"}, "command"},
         {{.appId = "org.exact"}, "chat"},
+        {{.appId = "com.kakao.KakaoTalkMac"}, "chat"},
+        {{.appName = "Keyword Tool"}, "formal"},
         {{}, "chat"},
     };
     for (const auto& [context, toneId] : cases)
-        EXPECT_EQ(toneFor(rules, context).id, toneId);
+        EXPECT_EQ(toneFor(rules, context).id, toneId)
+            << context.appId.value_or(context.appName.value_or("")).toStdString();
+    const ToneRules catchAll{.userRules = {{"", "command"}}, .fallbackToneId = "formal"};
+    EXPECT_EQ(toneFor(catchAll, {.appName = "Anything"}).id, "command")
+        << "an empty pattern matches every app";
+    EXPECT_EQ(toneFor(catchAll, {}).id, "formal");
     EXPECT_EQ(toneFor({.profiles = {}}, {.appId = "terminal"}), defaultToneProfiles()[1]);
 }
 

@@ -2,17 +2,42 @@
 #include "toolkit/iso_time.h"
 #include "toolkit/text.h"
 
+#include <cfloat>
+
 namespace tovrin::test {
 namespace {
 
-TEST(Json, RefusesWhatCouldHurt) {
-    const QByteArray deep = QByteArray(100'000, '[') + QByteArray(100'000, ']');
+TEST(Json, RefusesWhatIsNoJson) {
     for (const QByteArray& bytes :
-         {deep, QByteArray("1e999"), QByteArray("\"\xff\""), QByteArray(R"("\ud800")"),
-          QByteArray("{}\0x", 4), QByteArray("{"), QByteArray()})
-        EXPECT_FALSE(tryParseJson(bytes)) << bytes.left(20).toStdString();
-    EXPECT_TRUE(tryParseJson(R"(["\")" + QByteArray(500, '[') + R"("])"))
-        << "brackets in a text are no depth";
+         {QByteArray("\"\xff\""), QByteArray("\"\xed\xa0\x80\""), QByteArray("{}\0x", 4), QByteArray("{"),
+          QByteArray("[1e]"), QByteArray(R"("\ud8")"), QByteArray()})
+        EXPECT_FALSE(tryParseJson(bytes)) << bytes.toStdString();
+}
+
+TEST(Json, ReadsWhatTheGrammarAllowsButNoValueHolds) {
+    const std::pair<QByteArray, Json> cases[] = {
+        {R"(["a\ud800b", "\udc00", "\ud83d\ude00", "\\ud800", "\ud800\u0041"])",
+         {"a\uFFFDb", "\uFFFD", "😀", "\\ud800", "\uFFFDA"}},
+        {"[1e999, -1E+999, 1e-999, 0.01e311, 1000e306]", {DBL_MAX, -DBL_MAX, 0.0, DBL_MAX, DBL_MAX}},
+        {"[" + QByteArray(400, '9') + ", \"1e999\"]", {DBL_MAX, "1e999"}},
+    };
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ(tryParseJson(bytes), expected) << bytes.toStdString();
+}
+
+TEST(Json, CutsWhatNestsTooDeeplyAndKeepsTheRest) {
+    const QByteArray deep = QByteArray(100'000, '[') + QByteArray(100'000, ']');
+    const auto parsed = tryParseJson(R"({"deep": )" + deep + R"(, "kept": 1, "text": "[[[[[[[["})");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(member(*parsed, "kept"), 1);
+    EXPECT_EQ(member(*parsed, "text"), "[[[[[[[[");
+    const Json* level = &member(*parsed, "deep");
+    int depth = 1;
+    for (; level->is_array() && !level->empty(); level = &level->front())
+        ++depth;
+    EXPECT_EQ(depth, 200) << "the outermost object and 199 lists";
+    EXPECT_TRUE(level->is_null());
+    EXPECT_EQ(encodeJson(*tryParseJson(QByteArray(150, '[') + QByteArray(150, ']'))).count('['), 150);
 }
 
 TEST(Json, ReadsNumbersOfAnySize) {
