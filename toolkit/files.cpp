@@ -1,5 +1,7 @@
 #include "toolkit/files.h"
 
+#include <chrono>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -46,6 +48,11 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
 void renameFile(const QString& from, const QString& to) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw FileSystemError("Cannot rename file", from, qt_error_string(errno));
+}
+
+void putFileAside(const QString& path) {
+    renameFile(path, path + ".corrupt-" +
+                         QString::number(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
 void createPrivateFolder(const QString& path) {

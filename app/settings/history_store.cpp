@@ -36,15 +36,20 @@ Task<> withHistoryLock(Clock& clock, QString lockPath, std::function<Task<>()> j
     co_await job();
 }
 
-HistorySnapshot HistoryStore::read(const QString& file) {
+HistoryStore::Stored HistoryStore::readStored(const QString& file) {
     if (!QFile::exists(file))
         return {};
     const QByteArray bytes = readFile(file);
-    // A file that can't be read as text is not taken for one that holds no JSON, which the next write
-    // would replace.
-    if (!bytes.isValidUtf8())
-        throw FileSystemError("Cannot read file", file, "not UTF-8");
-    return HistorySnapshot::fromJson(tryParseJson(bytes).value_or(Json()));
+    // A file that is not text, or not JSON, is not taken for an empty history: the next write keeps it
+    // aside before it replaces it.
+    const std::optional<Json> parsed = bytes.isValidUtf8() ? tryParseJson(bytes) : std::nullopt;
+    if (!parsed || !parsed->is_object())
+        return {.unreadable = true};
+    return {.snapshot = HistorySnapshot::fromJson(*parsed)};
+}
+
+HistorySnapshot HistoryStore::read(const QString& file) {
+    return readStored(file).snapshot;
 }
 
 void HistoryStore::write(const QString& file, const HistorySnapshot& snapshot) {
@@ -53,9 +58,13 @@ void HistoryStore::write(const QString& file, const HistorySnapshot& snapshot) {
 
 Task<> HistoryStore::update(Transform transform) const {
     const auto rewrite = [file = file_, transform] {
-        const HistorySnapshot current = read(file);
-        if (const HistorySnapshot next = transform(current); next != current)
-            write(file, next);
+        const Stored current = readStored(file);
+        const HistorySnapshot next = transform(current.snapshot);
+        if (next == current.snapshot)
+            return;
+        if (current.unreadable)
+            putFileAside(file);
+        write(file, next);
     };
     createPrivateFolder(parentFolder(file_));
     co_await withHistoryLock(*clock_, file_ + ".lock",

@@ -23,8 +23,13 @@ public:
 
     const QString& file() const { return file_; }
 
-    /// A missing file, or one that is not JSON, is an empty history; one that is not UTF-8 is a
-    /// `FileSystemError`.
+    /// What the file holds, and whether it held something that could not be read as a history.
+    struct Stored {
+        HistorySnapshot snapshot;
+        bool unreadable = false;
+    };
+    static Stored readStored(const QString& file);
+    /// A missing file, or one that can't be read as a history, is an empty history.
     static HistorySnapshot read(const QString& file);
     static void write(const QString& file, const HistorySnapshot& snapshot);
 

@@ -55,8 +55,7 @@ Task<> SettingsStore::save(Settings settings) {
 }
 
 void SettingsStore::putFileAside() {
-    renameFile(file(),
-               file() + ".corrupt-" + QString::number(systemClock().now().time_since_epoch().count()));
+    tovrin::putFileAside(file());
 }
 
 } // namespace tovrin

@@ -3,6 +3,7 @@
 #include "tests/support/support.h"
 #include "toolkit/files.h"
 
+#include <QDir>
 #include <QProcess>
 
 #include <csignal>
@@ -61,14 +62,20 @@ TEST_F(History, AnyContentLoads) {
     }
 }
 
-TEST_F(History, AFileThatIsNotUtf8IsNeitherReadNorOverwritten) {
+TEST_F(History, AFileThatCantBeReadIsKeptAsideBeforeTheNextWrite) {
     for (const QByteArray& content :
-         {QByteArray("\xff{"), QByteArray("{\"items\": [{\"out\": \"\xed\xa0\x80\"}]}")}) {
+         {QByteArray("\xff{"), QByteArray("{\"items\": [{\"out\": \"\xed\xa0\x80\"}]}"),
+          QByteArray("{\"items\": [{\"out\": \"cut off"), QByteArray("[1, 2]")}) {
+        for (const QFileInfo& earlier : QDir(scratchPath("")).entryInfoList({"history.json.corrupt-*"}))
+            QFile::remove(earlier.filePath());
         writeFile(store.file(), content);
         EXPECT_EQ(await(store.loadPruned()), HistorySnapshot());
-        EXPECT_THAT([&] { await(store.add(entryAged(0s))); },
-                    testing::ThrowsMessage<FileSystemError>(testing::HasSubstr("not UTF-8")));
-        EXPECT_EQ(readFile(store.file()), content);
+        EXPECT_EQ(readFile(store.file()), content) << "reading alone changes nothing";
+        await(store.add(entryAged(0s)));
+        EXPECT_EQ(stored().items, QList{entryAged(0s)});
+        const QFileInfoList kept = QDir(scratchPath("")).entryInfoList({"history.json.corrupt-*"});
+        ASSERT_EQ(kept.size(), 1) << content.toStdString();
+        EXPECT_EQ(readFile(kept.first().filePath()), content);
     }
 }
 
