@@ -132,7 +132,9 @@ TEST(Program, RunsWithoutATrayAndShowsItsWindowOnASecondStart) {
     EXPECT_EQ(runTool("xdotool", shownWindow), "");
     EXPECT_EQ(Program().outcome(), 0);
     EXPECT_TRUE(eventually([&] { return !runTool("xdotool", shownWindow).isEmpty(); }));
-    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(first.state(), QProcess::Running)
+        << first.exitCode() << " " << first.readAllStandardOutput().toStdString()
+        << first.readAllStandardError().toStdString();
 }
 
 } // namespace
