@@ -149,9 +149,8 @@ public:
     }
 
     /// Holds right Alt, lets the voice speak once the recording runs, pauses as people do, and lets go.
-    /// Then waits for the field to hold words, and gives the times it saw.
-    Dictated dictate(Tovrin& tovrin, TargetProgram& target) {
-        const QString before = target.text();
+    /// Then waits for the field to hold these words, and gives the times it saw.
+    Dictated dictate(Tovrin& tovrin, const TargetProgram& target, const QString& expected = spokenWords) {
         const qsizetype started = tovrin.log.filter(recordingStarted).size();
         keyDown(Key::rightAlt);
         const QTime down = QTime::currentTime();
@@ -164,9 +163,10 @@ public:
         EXPECT_TRUE(eventually(
             [&] {
                 landed = QTime::currentTime();
-                return target.text() != before;
+                return wordsOf(target.text()) == wordsOf(expected);
             },
-            60s));
+            60s))
+            << target.text().toStdString();
         return {.toCapture = down.msecsTo(tovrin.loggedAt(recordingStarted).value_or(down)),
                 .toText = up.msecsTo(landed)};
     }
