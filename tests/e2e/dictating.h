@@ -9,6 +9,10 @@
 #include "tests/support/support.h"
 #include "toolkit/files.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -122,6 +126,52 @@ public:
 private:
     QProcess process_;
 };
+
+/// The names of a program's windows on the accessibility bus, as a screen reader hears them; the recording
+/// indicator's name is its caption.
+inline QStringList windowNamesOf(qint64 pid) {
+    const auto call = [](const QDBusConnection& bus, const QString& service, const QString& path,
+                         const QString& interface, const QString& method,
+                         const QVariantList& arguments = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+        message.setArguments(arguments);
+        return bus.call(message, QDBus::Block, 2000).arguments().value(0);
+    };
+    const QString address =
+        call(QDBusConnection::sessionBus(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress")
+            .toString();
+    const QDBusConnection bus = QDBusConnection::connectToBus(address, "e2e-accessibility");
+    const auto children = [&](const QString& service, const QString& path) {
+        std::vector<std::pair<QString, QString>> found;
+        const auto list =
+            call(bus, service, path, "org.a11y.atspi.Accessible", "GetChildren").value<QDBusArgument>();
+        if (list.currentSignature() != "a(so)")
+            return found;
+        for (list.beginArray(); !list.atEnd(); list.endStructure()) {
+            QString childService;
+            QDBusObjectPath childPath;
+            list.beginStructure();
+            list >> childService >> childPath;
+            found.emplace_back(childService, childPath.path());
+        }
+        return found;
+    };
+    QStringList names;
+    for (const auto& [service, path] :
+         children("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")) {
+        const QVariant owner = call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                    "org.freedesktop.DBus", "GetConnectionUnixProcessID", {service});
+        if (owner.toLongLong() != pid)
+            continue;
+        for (const auto& [windowService, window] : children(service, path))
+            names << call(bus, windowService, window, "org.freedesktop.DBus.Properties", "Get",
+                          {"org.a11y.atspi.Accessible", "Name"})
+                         .value<QDBusVariant>()
+                         .variant()
+                         .toString();
+    }
+    return names;
+}
 
 /// Times of one dictation, as seen from outside.
 struct Dictated {

@@ -68,7 +68,7 @@ TEST(HoldKey, HammeredLeavesNothingBehindAndTheNextDictationLands) {
     EXPECT_THAT(recordingsLeft(), testing::IsEmpty());
 }
 
-TEST(WithoutAModel, TheWindowOpensAndOnceItIsBackDictationWorks) {
+TEST(WithoutAModel, TheIndicatorTellsSoAndOnceItIsBackDictationWorks) {
     writeSettings();
     Tovrin tovrin;
     ASSERT_TRUE(tovrin.isReady());
@@ -84,6 +84,9 @@ TEST(WithoutAModel, TheWindowOpensAndOnceItIsBackDictationWorks) {
     EXPECT_TRUE(eventually([&] {
         return runTool("xdotool", {"getactivewindow", "getwindowpid"}).trimmed() == program;
     })) << "the settings window opens";
+    EXPECT_TRUE(eventually([&] {
+        return windowNamesOf(tovrin.processId()).contains("Dictation file needed");
+    })) << windowNamesOf(tovrin.processId()).join(", ").toStdString();
     keyUp(Key::rightAlt);
     EXPECT_FALSE(tovrin.log.join('\n').contains(Person::recordingStarted));
 
@@ -94,7 +97,7 @@ TEST(WithoutAModel, TheWindowOpensAndOnceItIsBackDictationWorks) {
     EXPECT_EQ(wordsOf(target.text()), spokenWords);
 }
 
-TEST(WithoutAMicrophone, TheLogTellsSoAndOnceItIsBackDictationWorks) {
+TEST(WithoutAMicrophone, TheIndicatorTellsSoAndOnceItIsBackDictationWorks) {
     writeSettings();
     Tovrin tovrin;
     ASSERT_TRUE(tovrin.isReady());
@@ -110,6 +113,8 @@ TEST(WithoutAMicrophone, TheLogTellsSoAndOnceItIsBackDictationWorks) {
 
     keyDown(Key::rightAlt);
     EXPECT_TRUE(tovrin.hasLogged("Couldn’t start recording: No microphone is connected"));
+    EXPECT_TRUE(
+        eventually([&] { return windowNamesOf(tovrin.processId()).contains("Couldn’t start dictation."); }));
     keyUp(Key::rightAlt);
 
     runTool("pactl", QStringList{"load-module", "module-remap-source"} +
