@@ -68,6 +68,23 @@ inline bool speechServerListens() {
     return probe.waitForConnected(400);
 }
 
+/// The processes whose parent is this one.
+inline std::vector<qint64> childrenOf(qint64 parent) {
+    std::vector<qint64> children;
+    for (const QString& entry : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        QFile file("/proc/" + entry + "/stat");
+        // Gone meanwhile, or another user's.
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        // The parent comes after the name, which is in parentheses and may hold blanks of its own.
+        const QByteArray stat = file.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == parent)
+            children.push_back(entry.toLongLong());
+    }
+    return children;
+}
+
 /// Tovrin as its user starts it, with the test's folders and the variables given.
 class Tovrin {
 public:

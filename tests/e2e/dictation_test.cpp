@@ -1,6 +1,8 @@
 // Whole dictations, from the hold key to the text in another program's field.
 #include "tests/e2e/dictating.h"
 
+#include <QFileInfo>
+
 #include <csignal>
 
 namespace tovrin::test {
@@ -41,6 +43,35 @@ TEST(Speech, EndsWhenTovrinIsKilled) {
     ASSERT_EQ(::kill(static_cast<pid_t>(tovrin->processId()), SIGKILL), 0);
     EXPECT_TRUE(eventually([] { return !speechServerListens(); }, 10s));
     tovrin.reset();
+}
+
+TEST(Speech, KilledWhileTheKeyIsHeldLosesNoDictation) {
+    writeSettings();
+    Tovrin tovrin;
+    ASSERT_TRUE(tovrin.isReady());
+    Person person;
+    TargetProgram target(TargetKind::gtk);
+    ASSERT_TRUE(person.seesField(""));
+    // Tovrin runs a watchdog, which runs the server and its own pauses. Whether the command-line program
+    // or a server started anew then takes the recording, the words land.
+    std::vector<qint64> servers;
+    for (const qint64 watchdog : childrenOf(tovrin.processId()))
+        std::ranges::copy_if(childrenOf(watchdog), std::back_inserter(servers), [](qint64 pid) {
+            return QFileInfo("/proc/" + QString::number(pid) + "/exe").symLinkTarget() == STANDIN_FOLDER
+                   "/whisper-server";
+        });
+    ASSERT_EQ(servers.size(), 1);
+
+    keyDown(Key::rightAlt);
+    ASSERT_TRUE(tovrin.hasLogged(Person::recordingStarted));
+    ::kill(static_cast<pid_t>(servers.front()), SIGKILL);
+    ASSERT_TRUE(eventually([] { return !speechServerListens(); }));
+    Person::speak();
+    QTest::qWait(300);
+    keyUp(Key::rightAlt);
+    EXPECT_TRUE(eventually([&] { return wordsOf(target.text()) == spokenWords; }, 60s))
+        << target.text().toStdString();
+    EXPECT_THAT(recordingsLeft(), testing::IsEmpty());
 }
 
 TEST(HoldKey, HammeredLeavesNothingBehindAndTheNextDictationLands) {
