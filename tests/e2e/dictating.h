@@ -9,10 +9,6 @@
 #include "tests/support/support.h"
 #include "toolkit/files.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -145,47 +141,40 @@ private:
 };
 
 /// The names of a program's windows on the accessibility bus, as a screen reader hears them; the recording
-/// indicator's name is its caption.
+/// indicator's name is its caption. Asked by a program of its own, which leaves this process's connections
+/// alone.
 inline QStringList windowNamesOf(qint64 pid) {
-    const auto call = [](const QDBusConnection& bus, const QString& service, const QString& path,
-                         const QString& interface, const QString& method,
-                         const QVariantList& arguments = {}) {
-        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-        message.setArguments(arguments);
-        return bus.call(message, QDBus::Block, 2000).arguments().value(0);
+    const auto ask = [](const QStringList& destination, const QString& method,
+                        const QStringList& arguments = {}) {
+        return QString::fromUtf8(runTool("dbus-send", QStringList{"--print-reply"} + destination +
+                                                          QStringList{method} + arguments));
     };
+    static const QRegularExpression text(R"re(string "([^"]*)")re");
     const QString address =
-        call(QDBusConnection::sessionBus(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress")
-            .toString();
-    const QDBusConnection bus = QDBusConnection::connectToBus(address, "e2e-accessibility");
+        text.match(ask({"--dest=org.a11y.Bus", "/org/a11y/bus"}, "org.a11y.Bus.GetAddress")).captured(1);
+    const auto onBus = [&](const QString& service, const QString& path) {
+        return QStringList{"--bus=" + address, "--dest=" + service, path};
+    };
     const auto children = [&](const QString& service, const QString& path) {
-        std::vector<std::pair<QString, QString>> found;
-        const auto list =
-            call(bus, service, path, "org.a11y.atspi.Accessible", "GetChildren").value<QDBusArgument>();
-        if (list.currentSignature() != "a(so)")
-            return found;
-        for (list.beginArray(); !list.atEnd(); list.endStructure()) {
-            QString childService;
-            QDBusObjectPath childPath;
-            list.beginStructure();
-            list >> childService >> childPath;
-            found.emplace_back(childService, childPath.path());
-        }
-        return found;
+        static const QRegularExpression child(R"re(string "([^"]*)"\s*object path "([^"]*)")re");
+        return child.globalMatch(ask(onBus(service, path), "org.a11y.atspi.Accessible.GetChildren"));
     };
     QStringList names;
-    for (const auto& [service, path] :
-         children("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")) {
-        const QVariant owner = call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                    "org.freedesktop.DBus", "GetConnectionUnixProcessID", {service});
-        if (owner.toLongLong() != pid)
+    for (auto apps = children("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root");
+         apps.hasNext();) {
+        const QRegularExpressionMatch app = apps.next();
+        const QString owner =
+            ask(onBus("org.freedesktop.DBus", "/org/freedesktop/DBus"),
+                "org.freedesktop.DBus.GetConnectionUnixProcessID", {"string:" + app.captured(1)});
+        if (!owner.contains(QRegularExpression("uint32 " + QString::number(pid) + "\\b")))
             continue;
-        for (const auto& [windowService, window] : children(service, path))
-            names << call(bus, windowService, window, "org.freedesktop.DBus.Properties", "Get",
-                          {"org.a11y.atspi.Accessible", "Name"})
-                         .value<QDBusVariant>()
-                         .variant()
-                         .toString();
+        for (auto windows = children(app.captured(1), app.captured(2)); windows.hasNext();) {
+            const QRegularExpressionMatch window = windows.next();
+            names << text.match(ask(onBus(window.captured(1), window.captured(2)),
+                                    "org.freedesktop.DBus.Properties.Get",
+                                    {"string:org.a11y.atspi.Accessible", "string:Name"}))
+                         .captured(1);
+        }
     }
     return names;
 }

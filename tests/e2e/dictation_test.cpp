@@ -86,12 +86,8 @@ TEST(HoldKey, HammeredLeavesNothingBehindAndTheNextDictationLands) {
         keyDown(Key::rightAlt);
         keyUp(Key::rightAlt);
     }
-    // Each press that started a recording ends as too short, and none is left open.
-    EXPECT_TRUE(tovrin.hasLogged("cancel tooShort"));
-    EXPECT_TRUE(eventually([&] {
-        return tovrin.log.filter("cancel tooShort").size() ==
-               tovrin.log.filter(Person::recordingStarted).size();
-    }));
+    // Each press, in turn, records too short a time to be heard; none is left recording.
+    EXPECT_TRUE(tovrin.hasLogged("cancel tooShort", 25));
     person.dictate(tovrin, target);
     EXPECT_EQ(wordsOf(target.text()), spokenWords) << "exactly once: " << target.text().toStdString();
     ASSERT_TRUE(eventually([] { return !historyItems().empty(); }));
