@@ -3,8 +3,8 @@
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
 #include "app/ui/controls.h"
+#include "app/ui/flow_layout.h"
 #include "app/ui/layout.h"
-#include "app/ui/wrap_layout.h"
 
 #include <QBoxLayout>
 
@@ -196,7 +196,7 @@ void ToneRulesSection::rebuildDefaults() {
         label->setMinimumHeight(28);
         row->addWidget(label, 0, Qt::AlignTop);
         auto* chips = new QWidget;
-        auto* wrap = new WrapLayout(chips, 4);
+        auto* wrap = new FlowLayout(chips, 4);
         for (const QString& pattern : patterns)
             wrap->addWidget(new TermChip(pattern, {}, {}, true));
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
