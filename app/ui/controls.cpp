@@ -480,20 +480,19 @@ void TextField::setTextStyle(TextStyleOf style) {
     restyle();
 }
 
-void TextField::restyle() {
-    restyling_ = true;
-    const AppPalette palette = AppPalette::of(this);
-    const TextStyle style = style_(palette);
-    QFont partial;
-    partial.setPixelSize(style.size);
+QFont fieldFont(const TextStyle& style) {
+    QFont font;
+    font.setPixelSize(style.size);
     if (style.weight)
-        partial.setWeight(static_cast<QFont::Weight>(*style.weight));
+        font.setWeight(static_cast<QFont::Weight>(*style.weight));
     if (style.families) {
-        partial.setFamilies(*style.families);
-        partial.setStyleHint(QFont::Monospace);
+        font.setFamilies(*style.families);
+        font.setStyleHint(QFont::Monospace);
     }
-    setFont(partial);
-    QPalette colours = this->palette();
+    return font;
+}
+
+QPalette fieldColours(QPalette colours, const AppPalette& palette, const TextStyle& style) {
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         colours.setColor(group, QPalette::Base, transparent);
         colours.setColor(group, QPalette::Text, style.colour);
@@ -503,7 +502,15 @@ void TextField::restyle() {
     }
     colours.setColor(QPalette::Disabled, QPalette::Base, transparent);
     colours.setColor(QPalette::Disabled, QPalette::Text, withAlpha(style.colour, disabledOpacity));
-    setPalette(colours);
+    return colours;
+}
+
+void TextField::restyle() {
+    restyling_ = true;
+    const AppPalette palette = AppPalette::of(this);
+    const TextStyle style = style_(palette);
+    setFont(fieldFont(style));
+    setPalette(fieldColours(this->palette(), palette, style));
     restyling_ = false;
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/text_area.h"
 
+#include "app/ui/controls.h"
 #include "app/ui/motion.h"
 
 #include <QEvent>
@@ -30,26 +31,11 @@ void TextArea::restyle() {
     restyling_ = true;
     const AppPalette palette = AppPalette::of(this);
     const TextStyle style = style_(palette);
-    QFont partial;
-    partial.setPixelSize(style.size);
-    if (style.weight)
-        partial.setWeight(static_cast<QFont::Weight>(*style.weight));
-    if (style.families)
-        partial.setFamilies(*style.families);
-    setFont(partial);
-    QPalette colours = this->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        colours.setColor(group, QPalette::Base, Qt::transparent);
-        colours.setColor(group, QPalette::Text, style.colour);
-        colours.setColor(group, QPalette::PlaceholderText, palette.textMuted);
-        colours.setColor(group, QPalette::Highlight, blendOver(palette.accentSoft, palette.background));
-        colours.setColor(group, QPalette::HighlightedText, palette.text);
-    }
-    colours.setColor(QPalette::Disabled, QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Disabled, QPalette::Text, withAlpha(style.colour, disabledOpacity));
-    setPalette(colours);
+    const QFont font = fieldFont(style);
+    setFont(font);
+    setPalette(fieldColours(this->palette(), palette, style));
     // Whole lines only: a sliver of the next one would look like a fault.
-    setFixedHeight(QFontMetrics(partial).lineSpacing() * lines_ + 2 * frameWidth() + 2);
+    setFixedHeight(QFontMetrics(font).lineSpacing() * lines_ + 2 * frameWidth() + 2);
     restyling_ = false;
 }
 
