@@ -222,11 +222,15 @@ HistoryPage::HistoryPage(AppController& controller, QWidget* emptyAction, QWidge
         section->setObjectName("history.group." + nameOf(group));
         groups_.at(static_cast<std::size_t>(group)) = section;
     }
-    rawToggle_ =
-        new SegmentedToggle<bool>({{false, t.afterPolish()}, {true, t.original()}}, false, [this](bool raw) {
+    rawToggle_ = new SegmentedToggle<bool>(
+        {{false, t.afterPolish()}, {true, t.original()}}, false,
+        [this](bool raw) {
             showRaw_ = raw;
             refresh();
-        });
+        },
+        this);
+    // The page owns it until a day's group shows it in its header.
+    rawToggle_->hide();
     rawToggle_->setObjectName("history.showRaw");
 
     emptySection_ = new SettingsSection(
