@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-#include <signal.h>
+#include <csignal>
 
 namespace tovrin {
 namespace {
