@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-#include <csignal>
+#include <signal.h>
 
 namespace tovrin {
 namespace {
