@@ -13,8 +13,8 @@ namespace tovrin::host {
 namespace {
 
 struct StatusLook {
-    const char* state;
-    const char* asset;
+    const char* state = nullptr;
+    const char* asset = nullptr;
     bool accented = false;
     qreal opacity = 1;
 };

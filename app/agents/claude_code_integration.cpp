@@ -73,6 +73,7 @@ ClaudeHookRemoval removeOwnClaudeHooks(const Json& settings) {
         return removal;
     Json& hooks = copy["hooks"];
     std::vector<std::string> emptied;
+    // NOLINTNEXTLINE(readability-qualified-auto): the entries are written through the proxy.
     for (auto& [event, entries] : hooks.items()) {
         if (!entries.is_array())
             continue;

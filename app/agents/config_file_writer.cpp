@@ -111,7 +111,7 @@ QString backUpConfigFile(const QString& path, const QString& backupPath) {
     const QByteArray bytes = readFile(path);
     const mode_t mode = modeOf(path).value_or(newFileMode);
     for (int number = 1;; ++number) {
-        const QString candidate = number == 1 ? backupPath : backupPath + "-" + QString::number(number);
+        QString candidate = number == 1 ? backupPath : backupPath + "-" + QString::number(number);
         const int descriptor = ::open(encoded(candidate).constData(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, newFileMode);
         if (descriptor < 0 && errno == EEXIST)

@@ -94,7 +94,7 @@ Removal removeBlocks(const QString& text, const QString& name) {
     return removal;
 }
 
-QString joinedWithNewline(QStringList lines) {
+QString joinedWithNewline(const QStringList& lines) {
     return lines.join(u'\n') + u'\n';
 }
 

@@ -51,7 +51,7 @@ public:
         NativeBridge& bridge;
         HistoryStore& historyStore;
         SecureStore secureStore;
-        ManagedServices* managed;
+        ManagedServices* managed = nullptr;
         RecorderService& recorder;
         SettingsStore& settingsStore;
     };
@@ -94,7 +94,7 @@ public:
     const Settings& settings() const;
     /// Keeps the settings, tells the listeners, saves them and tells the host what concerns it. A failed
     /// save reaches the caller with the settings already changed in memory.
-    Task<> applySettings(Settings settings);
+    Task<> applySettings(Settings next);
     /// None tells the host to follow the system.
     std::optional<QString> windowAppearance() const;
     /// Sent to the host in place of the settings' appearance.
@@ -193,8 +193,8 @@ public:
     Task<bool> cancelDictation();
     /// Stores the state, shows `shown` (default: the state) on the host's indicator, and notifies.
     void setDictationState(IndicatorState state, std::optional<IndicatorState> shown = std::nullopt,
-                           std::optional<QString> label = std::nullopt);
-    Task<> showIndicator(IndicatorState state, QString label);
+                           const std::optional<QString>& label = std::nullopt);
+    Task<> showIndicator(IndicatorState state, const QString& label);
     /// Keeps the message for the page and shows the label as failed; the stored state stays.
     void failDictation(const QString& message, const QString& label);
     /// Why local dictation can't run, or how far the model's download is.
@@ -203,7 +203,7 @@ public:
     /// Puts the spellings that polishing taught into the dictionary.
     Task<> learnFromResult(PipelineResult result);
     void publishRawTranscript(const QString& text);
-    Task<> beforePaste();
+    Task<> beforePaste() const;
     /// A sound effect, when the settings want them. Never fails.
     Task<bool> playSound(Sfx effect) { return soundEffects().play(effect); }
 

@@ -240,14 +240,14 @@ Task<bool> AppController::cancelDictation() {
 }
 
 void AppController::setDictationState(IndicatorState state, std::optional<IndicatorState> shown,
-                                      std::optional<QString> label) {
+                                      const std::optional<QString>& label) {
     dictationState_ = state;
     const IndicatorState indicator = shown.value_or(state);
     spawn(ignoreFailure(showIndicator(indicator, label.value_or(indicatorLabel(indicator)))));
     notifyListeners();
 }
 
-Task<> AppController::showIndicator(IndicatorState state, QString label) {
+Task<> AppController::showIndicator(IndicatorState state, const QString& label) {
     return bridge_.showIndicator(state, label);
 }
 

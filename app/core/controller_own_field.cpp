@@ -81,7 +81,7 @@ void AppController::publishRawTranscript(const QString& text) {
         tryItTranscript.set(TryItTranscript{text, false});
 }
 
-Task<> AppController::beforePaste() {
+Task<> AppController::beforePaste() const {
     if (tryItHook) {
         const auto removeLiveText = tryItHook;
         co_await removeLiveText();

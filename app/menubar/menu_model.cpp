@@ -76,6 +76,7 @@ MenuItem submenu(const QString& id, const QString& title, std::vector<MenuItem> 
 
 std::vector<MenuItem> hotkeyItems(const MenuSnapshot& s, const AppLocalizations& t) {
     std::vector<MenuItem> items;
+    items.reserve(s.hotkeyChoices.size() + 3);
     for (const MenuHotkey& choice : s.hotkeyChoices)
         items.push_back(action("hotkey." + QString::number(choice.keyCode), choice.keyName, true,
                                choice.keyCode == s.holdKeyCode));

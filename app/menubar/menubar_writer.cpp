@@ -28,7 +28,7 @@ Task<MenuPrefs> MenuBarWriter::read() const {
     return runInBackground(diskThread(), [path = path()] { return readPrefs(path); });
 }
 
-Task<> MenuBarWriter::write(MenuPrefs prefs) const {
+Task<> MenuBarWriter::write(const MenuPrefs& prefs) const {
     return file_.write(encodeJson(menuPrefsToJson(prefs), 2));
 }
 

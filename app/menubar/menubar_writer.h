@@ -18,7 +18,7 @@ public:
     Task<MenuPrefs> read() const;
     /// Whole or not at all, in the order of the calls, so that a crash leaves the old choices or the new
     /// ones. Fails with a `FileSystemError`.
-    Task<> write(MenuPrefs prefs) const;
+    Task<> write(const MenuPrefs& prefs) const;
 
 private:
     SerialFileWriter file_;

@@ -378,7 +378,7 @@ Task<> sayReady(std::weak_ptr<Core> weakCore) {
 
 } // namespace
 
-ImeEntry::ImeEntry(Messenger& messenger, ImeEnvironment environment)
+ImeEntry::ImeEntry(Messenger& messenger, const ImeEnvironment& environment)
     : channel_(messenger, imeChannelName), core_(std::make_shared<Core>(channel_, environment)) {
     // Weakly: the messenger keeps the handler, and the requests under way keep the core.
     channel_.setHandler(

@@ -29,7 +29,7 @@ struct ImeEnvironment {
 class ImeEntry final : public QObject {
 public:
     /// Listens on the channel at once, and says "ready" to the keyboard from the event loop.
-    ImeEntry(Messenger& messenger, ImeEnvironment environment);
+    ImeEntry(Messenger& messenger, const ImeEnvironment& environment);
     ~ImeEntry() override;
     Q_DISABLE_COPY_MOVE(ImeEntry)
 

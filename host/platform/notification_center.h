@@ -27,6 +27,9 @@ struct NotificationCategory {
     std::vector<NotificationAction> actions;
 };
 
+// Every member moves without throwing; the check follows branches of the JSON value that a move never
+// takes.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Notification {
     /// A later notification replaces an earlier one with the same identifier.
     QString id;

@@ -7,6 +7,7 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <ranges>
 
 namespace tovrin::host {
 namespace {
@@ -103,8 +104,8 @@ void X11Keyboard::postPasteKeystroke() {
                            : std::vector{keys.control, keys.v};
     for (const xcb_keycode_t code : chord)
         changes.push_back({code, true});
-    for (auto code = chord.rbegin(); code != chord.rend(); ++code)
-        changes.push_back({*code, false});
+    for (const xcb_keycode_t code : std::views::reverse(chord))
+        changes.push_back({code, false});
 
     firstOwnRequest_ = xcb_no_operation(x_.get()).sequence + 1;
     ownRequestCount_ = changes.size();

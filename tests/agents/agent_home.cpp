@@ -35,7 +35,7 @@ void AgentHome::makeFolder(const QString& relative) const {
     createPrivateFolder(path(relative));
 }
 
-void AgentHome::installClaude(std::vector<int> exitCodes) {
+void AgentHome::installClaude(const std::vector<int>& exitCodes) {
     // Arguments end in NUL and calls in RS, so that any text, line breaks included, comes back as it went.
     QString codes;
     for (const int code : exitCodes)

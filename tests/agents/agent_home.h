@@ -21,7 +21,7 @@ public:
     void makeFolder(const QString& relative) const;
 
     /// A `claude` on the search path that exits with the code, and one more code for each later call.
-    void installClaude(std::vector<int> exitCodes = {0});
+    void installClaude(const std::vector<int>& exitCodes = {0});
     std::vector<QStringList> claudeCalls() const;
 
     /// A program of that name that only exists.

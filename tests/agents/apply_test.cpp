@@ -231,7 +231,7 @@ protected:
         return test::await(confirmAndApplyAgentChange(
             &view, integration, remove,
             [this, answer](AgentPlan plan, bool present) {
-                shown.push_back({std::move(plan), present});
+                shown.emplace_back(std::move(plan), present);
                 return completed(answer);
             },
             [this](AgentToast toast) { toasts.push_back(std::move(toast)); }));
@@ -303,7 +303,7 @@ TEST_F(AgentChangeTest, DoesNothingOnceTheViewHasGone) {
     auto view = std::make_unique<QObject>();
     const bool changed = test::await(confirmAndApplyAgentChange(
         view.get(), integrationOf(home, CodingAgent::codex), false,
-        [&view](AgentPlan, bool) {
+        [&view](const AgentPlan&, bool) {
             view.reset();
             return completed(true);
         },

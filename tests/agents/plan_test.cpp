@@ -17,6 +17,7 @@ AgentPlan planOf(const test::AgentHome& home, CodingAgent agent, bool remove) {
 
 std::vector<StepKind> kindsOf(const AgentPlan& plan) {
     std::vector<StepKind> kinds;
+    kinds.reserve(plan.steps.size());
     for (const AgentStep& step : plan.steps)
         kinds.push_back(step.kind);
     return kinds;

@@ -44,7 +44,9 @@ struct ControllerTest : testing::Test {
         return methods;
     }
 
-    void writeSettings(const Json& object) { replaceFile(folder + "/settings.json", encodeJson(object)); }
+    void writeSettings(const Json& object) const {
+        replaceFile(folder + "/settings.json", encodeJson(object));
+    }
 
     /// Start-up with the settings file as it is, and the host's first calls forgotten.
     void startUp() {

@@ -11,7 +11,6 @@ namespace {
 
 using testing::EndsWith;
 using testing::HasSubstr;
-using testing::StartsWith;
 
 const QString openAiItem = apiKeyStorageKey(ApiProvider::openai);
 

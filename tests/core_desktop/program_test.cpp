@@ -39,7 +39,7 @@ struct Tovrin : QProcess {
     QString end() {
         terminate();
         EXPECT_TRUE(waitForFinished(10000));
-        const QString printed = QString::fromUtf8(readAllStandardError());
+        QString printed = QString::fromUtf8(readAllStandardError());
         EXPECT_EQ(exitStatus(), NormalExit) << printed.toStdString();
         EXPECT_EQ(exitCode(), 0) << printed.toStdString();
         return printed;

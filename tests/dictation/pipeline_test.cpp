@@ -157,7 +157,7 @@ protected:
     }
 
     QString writeRecording(const QByteArray& bytes) const {
-        const QString path = tempDir + "/given.wav";
+        QString path = tempDir + "/given.wav";
         writeFile(path, bytes);
         return path;
     }
@@ -316,7 +316,7 @@ TEST_F(Pipeline, LearnsTheSpellingsThatPolishingGaveOnlyWhenAskedTo) {
 TEST_F(Pipeline, RewritesASelectionInsteadOfPolishing) {
     const auto refiner = std::make_shared<ScriptedRefiner>();
     std::optional<RewriteRequest> asked;
-    rewrite = [&](RewriteRequest request) {
+    rewrite = [&](const RewriteRequest& request) {
         asked = request;
         return completed(QString("Dear team, hi."));
     };
@@ -348,7 +348,7 @@ TEST_F(Pipeline, AFailedRewriteLeavesTheSelectionAsItWas) {
     };
     for (const auto& [failure, polishError] :
          {Case{"model is down", "model is down"}, Case{{}, "empty rewrite"}}) {
-        rewrite = [failure](RewriteRequest) -> Task<QString> {
+        rewrite = [failure](const RewriteRequest&) -> Task<QString> {
             if (failure)
                 throw Error(*failure);
             return completed(QString());
@@ -368,7 +368,7 @@ TEST_F(Pipeline, AFailedRewriteLeavesTheSelectionAsItWas) {
 
 TEST_F(Pipeline, DictatesOverASelectionOfWhiteSpace) {
     bool rewritten = false;
-    rewrite = [&](RewriteRequest) {
+    rewrite = [&](const RewriteRequest&) {
         rewritten = true;
         return completed(QString("no"));
     };

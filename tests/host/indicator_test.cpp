@@ -15,10 +15,10 @@ struct Indicator : HostTest {
 
 TEST(IndicatorLayout, CentresItsContentWithinTheLimits) {
     const struct {
-        int screenWidth;
-        int textWidth;
+        int screenWidth = 0;
+        int textWidth = 0;
         QRect panel;
-        int markX;
+        int markX = 0;
         QRect caption;
     } cases[] = {
         {1440, 0, {766, 744, 108, 40}, 43, {65, 12, 29, 16}},

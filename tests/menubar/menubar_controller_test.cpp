@@ -38,7 +38,7 @@ struct MenuBarTest : testing::Test {
     }
 
     /// With a model file and a speech program, so that dictation could start, unless the test says otherwise.
-    void writeSettings(Json object) {
+    void writeSettings(Json object) const {
         if (!object.contains("engine")) {
             replaceFile(folder + "/model.bin", "lmgg" + QByteArray(60, '\0'));
             object["engine"] = {{"stt", "whisper"},
@@ -48,8 +48,8 @@ struct MenuBarTest : testing::Test {
         }
         replaceFile(folder + "/settings.json", encodeJson(object));
     }
-    void writePrefs(const Json& object) { replaceFile(writer.path(), encodeJson(object)); }
-    Json savedPrefs() {
+    void writePrefs(const Json& object) const { replaceFile(writer.path(), encodeJson(object)); }
+    Json savedPrefs() const {
         await(menu.prefsWritten());
         return parseJson(readFile(writer.path()));
     }

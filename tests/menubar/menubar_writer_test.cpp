@@ -11,7 +11,7 @@ namespace tovrin::test {
 namespace {
 
 struct MenuBarFile : testing::Test {
-    MenuPrefs readWith(const QByteArray& content) {
+    MenuPrefs readWith(const QByteArray& content) const {
         createPrivateFolder(parentFolder(writer.path()));
         writeFile(writer.path(), content);
         return await(writer.read());

@@ -37,11 +37,14 @@ protected:
         peer.on(backendSpeechRoute, textReply("깃허브에 올려 줘"));
         peer.on(refineRoute, textReply("GitHub에 올려 줘."));
     }
+
+public:
     ~Keyboard() override { settle(); }
 
+protected:
     /// The consent and a personal key; `managed` adds the backend.
-    void start(bool managed = false, Json settings = {{"aiConsent", "granted"}}) {
-        writeSettings(std::move(settings));
+    void start(bool managed = false, const Json& settings = {{"aiConsent", "granted"}}) {
+        writeSettings(settings);
         keychain.items[apiKeyStorageKey(ApiProvider::openai)] = " " + key + "\n";
         if (!managed)
             noBackend.emplace("TOVRIN_BACKEND_URL", "");
@@ -350,6 +353,7 @@ TEST_F(Keyboard, ManagedRequestsAtTheSameTimeShareOneRegistration) {
     });
     start(true);
     std::vector<Task<Json>> replies;
+    replies.reserve(3);
     // Kept out of the history, whose lock would wait for the clock.
     for (int i = 0; i < 3; ++i)
         replies.push_back(dictate({{"requestId", i}, {"keepHistory", false}}));

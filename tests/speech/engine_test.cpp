@@ -14,7 +14,8 @@ const PeerReply whisperHome{200, "", {{"Server", "whisper.cpp"}}};
 class Engines : public testing::Test {
 protected:
     Engines() { createPrivateFolder(binFolder); }
-    ~Engines() override {
+    // Not in the destructor: a failure here is the test's, not the end of the program.
+    void TearDown() override {
         // Building a server engine began a start, which must not outlive what it uses.
         if (const auto server = registry.current())
             await(server->ensureStarted());
@@ -40,7 +41,7 @@ protected:
     ManualClock clock;
     std::vector<Command> started;
     WhisperServerRegistry registry{{.ports = {peer.port()},
-                                    .startProcess = [this](Command command) -> Task<ChildProcess> {
+                                    .startProcess = [this](const Command& command) -> Task<ChildProcess> {
                                         started.push_back(command);
                                         throw ProcessError(command.program, "not in this test");
                                     },
@@ -167,7 +168,7 @@ TEST_F(Engines, WarmUpTheServerWithHalfASecondOfSilenceAndLogIt) {
 
 TEST_F(Engines, TheCommandLineProgramGetsTheRecordingAndAPromptOnlyWhenThereIsOne) {
     std::vector<Command> commands;
-    WhisperCliEngine cli("m.bin", "whisper-cli", [&](Command command) {
+    WhisperCliEngine cli("m.bin", "whisper-cli", [&](const Command& command) {
         commands.push_back(command);
         return completed(ProcessResult{
             0, "[00:00:00.000 --> 00:00:01.000]   one\n[00:00:01.000 --> 00:00:02.000]  two\n"});

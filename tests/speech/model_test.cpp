@@ -16,7 +16,7 @@ using enum ModelDownloadError;
 
 QByteArray modelBytes() {
     QByteArray bytes("lmgg");
-    for (int index = 0; bytes.size() < 96 * 1024; ++index)
+    for (int index = 0; bytes.size() < qsizetype{96} * 1024; ++index)
         bytes.append(static_cast<char>((index * 7919) >> 3));
     return bytes;
 }

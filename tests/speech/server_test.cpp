@@ -37,7 +37,7 @@ protected:
     /// Signals are only written down, and no process may be started.
     WhisperServerOptions scripted(std::vector<int> ports) {
         return {.ports = std::move(ports),
-                .startProcess = [this](Command command) -> Task<ChildProcess> {
+                .startProcess = [this](const Command& command) -> Task<ChildProcess> {
                     started.push_back(command);
                     throw ProcessError(command.program, "not in this test");
                 },
@@ -226,7 +226,9 @@ TEST_F(Fallback, AServerNotReadyInTwelveSecondsLeavesTheRecordingToTheProgram) {
     peer.on("GET /", PeerReply{.ending = PeerReply::Ending::neverAnswered});
     const SharedResult<> release;
     WhisperServerOptions options = scripted({peer.port()});
-    options.startProcess = [release](Command command) { return startOnceReleased(release, command); };
+    options.startProcess = [release](Command command) {
+        return startOnceReleased(release, std::move(command));
+    };
     const auto server = std::make_shared<WhisperServer>("whisper-server", model, options);
     auto task = engine(server, fakeCli)->transcribeDetailed(goForwardRecording(), "ko", std::nullopt);
     clock.advance(11s);
@@ -401,7 +403,7 @@ namespace {
 /// be made to die. Its watchdog is a real process that prints a made-up process id.
 class FakeServerProgram {
 public:
-    Task<ChildProcess> start(Command command) {
+    Task<ChildProcess> start(const Command& command) {
         const qsizetype portAt = command.arguments.indexOf("--port");
         auto listener = std::make_unique<QTcpServer>();
         listener->listen(QHostAddress::LocalHost,
@@ -442,7 +444,7 @@ protected:
             "whisper-server", dummyModel(),
             WhisperServerOptions{.ports = {freePort()},
                                  .startProcess = [this](Command command) -> Task<ChildProcess> {
-                                     auto child = co_await program.start(std::move(command));
+                                     auto child = co_await program.start(command);
                                      watchdogs.push_back(child);
                                      co_return child;
                                  },
@@ -452,7 +454,8 @@ protected:
                                      },
                                  .clock = &clock});
     }
-    ~Lifecycle() override {
+    // Not in the destructor: a failure here is the test's, not the end of the program.
+    void TearDown() override {
         auto stopped = server->stop();
         // The watchdog ends in real time, the wait for the server after it in the test's.
         EXPECT_TRUE(eventually([&] {

@@ -15,7 +15,7 @@ inline QString standIn(const QString& program) {
 
 /// Any file will do for the stand-in; this one also passes for a model.
 inline QString dummyModel() {
-    const QString path = scratchPath("models/ggml-test.bin");
+    QString path = scratchPath("models/ggml-test.bin");
     createPrivateFolder(parentFolder(path));
     writeFile(path, "lmgg" + QByteArray(60, '\0'));
     return path;
@@ -26,7 +26,7 @@ inline QString goForwardRecording() {
     const QByteArray samples = readFile("/usr/share/pocketsphinx/test/data/goforward.raw");
     QByteArray wav = silentWav(samples.size() / 2);
     wav.replace(44, samples.size(), samples);
-    const QString path = scratchPath("goforward.wav");
+    QString path = scratchPath("goforward.wav");
     writeFile(path, wav);
     return path;
 }

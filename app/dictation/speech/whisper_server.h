@@ -80,7 +80,7 @@ private:
 
     static Task<bool> runStart(std::shared_ptr<WhisperServer> self);
     static Task<bool> start(std::shared_ptr<WhisperServer> self);
-    static Task<> watchExit(std::weak_ptr<WhisperServer> self, std::shared_ptr<Running> running);
+    static Task<> watchExit(std::weak_ptr<WhisperServer> weak, std::shared_ptr<Running> running);
     static Task<> stopRunning(std::shared_ptr<WhisperServer> self, bool forOwnStart = false);
     static Task<TranscriptionResult> send(std::shared_ptr<WhisperServer> self, QByteArray wav,
                                           QString language, std::optional<QString> prompt);

@@ -24,7 +24,9 @@ Task<double> timed(std::function<Task<Json>()> call) {
 
 void print(const std::string& what, std::vector<double> times) {
     std::ranges::sort(times);
-    const auto at = [&](double share) { return times[static_cast<std::size_t>(share * (times.size() - 1))]; };
+    const auto at = [&](double share) {
+        return times[static_cast<std::size_t>(share * static_cast<double>(times.size() - 1))];
+    };
     std::cout << what << ": median " << at(0.5) << " ms, 90% " << at(0.9) << " ms, slowest " << times.back()
               << " ms (" << times.size() << " calls)" << std::endl;
 }
@@ -65,6 +67,7 @@ TEST_F(Bench, ContextAndPaste) {
         const std::string name = nameOf(kind).toStdString();
 
         std::vector<double> contexts;
+        contexts.reserve(rounds);
         for (int round = 0; round < rounds; ++round)
             contexts.push_back(time("getContext"));
         print(name + " getContext", contexts);
@@ -132,6 +135,7 @@ TEST_F(Bench, FrozenTargetAndOwnWindow) {
     ASSERT_TRUE(eventually([&] { return window.isActiveWindow(); }));
     ASSERT_TRUE(eventually([&] { return call("getContext").contains("fieldContent"); }));
     std::vector<double> contexts;
+    contexts.reserve(rounds);
     for (int round = 0; round < rounds; ++round)
         contexts.push_back(time("getContext"));
     print("own window getContext", contexts);

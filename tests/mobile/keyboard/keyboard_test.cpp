@@ -16,7 +16,7 @@ const QString key = "sk-keyboard-0123456789";
 class LoadedLibrary : public testing::Test {
 protected:
     LoadedLibrary() {
-        keyboard.setHandler([this](MethodCall call) {
+        keyboard.setHandler([this](const MethodCall& call) {
             heard.append(call.method);
             return completed(Json());
         });
@@ -30,11 +30,14 @@ protected:
         for (const char* item : {"brisko.managed.token", "brisko.managed.deviceId"})
             await(ManagedSecureStore().remove(item));
     }
+
+public:
     ~LoadedLibrary() override {
         engine.reset();
         settle();
     }
 
+protected:
     void writeSettings(const Json& settings) const {
         writeFile(applicationSupportFolder() + "/settings.json", encodeJson(settings));
     }
