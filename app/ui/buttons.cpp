@@ -1,5 +1,7 @@
 #include "app/ui/buttons.h"
 
+#include <QScopeGuard>
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -107,8 +109,11 @@ void FocusRing::setShowing(bool showing) {
 }
 
 void FocusRing::place() {
-    if (!target_->isVisible() || !target_->parentWidget())
+    // Placing moves widgets, whose events come back here.
+    if (placing_ || !target_->isVisible() || !target_->parentWidget())
         return;
+    placing_ = true;
+    const auto placed = qScopeGuard([this] { placing_ = false; });
     // The ring stands outside the control, so it lives in the nearest ancestor with room for it.
     const QRect local =
         target_->rect().adjusted(-ringOutset - 1, -ringOutset - 1, ringOutset + 1, ringOutset + 1);
@@ -131,9 +136,13 @@ void FocusRing::place() {
             watched_.push_back(between);
         }
     }
-    view_->setGeometry(QRect(target_->mapTo(host, local.topLeft()), local.size()));
-    view_->raise();
-    view_->show();
+    // Moving the ring can lay its host out again, which may take the ring away with a row that goes.
+    const QPointer<QWidget> view = view_;
+    view->setGeometry(QRect(target_->mapTo(host, local.topLeft()), local.size()));
+    if (view)
+        view->raise();
+    if (view)
+        view->show();
 }
 
 ButtonBase::ButtonBase(QWidget* parent) : QAbstractButton(parent) {

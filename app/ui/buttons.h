@@ -37,6 +37,7 @@ private:
     double radius_;
     bool showing_ = false;
     QPointer<QWidget> view_;
+    bool placing_ = false;
     QList<QPointer<QObject>> watched_;
 };
 
