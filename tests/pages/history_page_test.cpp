@@ -294,9 +294,12 @@ TEST_F(HistoryPageTest, FiveHundredEntriesOpenQuickly) {
         entries << dictation(now - 200h + i * 20min,
                              QString("Dictation number %1, with a sentence or two.").arg(i),
                              QString("dictation number %1 with a sentence or two").arg(i));
-    add(entries);
+    // Written at once, as a long-used program finds them at start: five hundred adds would rewrite the
+    // file five hundred times.
+    std::reverse(entries.begin(), entries.end());
+    HistoryStore::write(historyStore.file(), {defaultKeepDays, entries});
+    await(controller->loadHistory());
     ASSERT_EQ(controller->history().size(), 500);
-    await(controller->historyWritten());
     QElapsedTimer timer;
     timer.start();
     page = new HistoryPage(*controller, emptyAction);
