@@ -6,17 +6,16 @@ marked, and the run still ends well. The speech engine is a fixture that answers
 measured is Tovrin's own share.
 """
 import argparse
+import collections
 import ctypes
 import datetime
 import json
 import os
-import queue
 import re
 import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -174,10 +173,11 @@ def command_of(pid):
 
 
 def descriptors(pid):
+    """What each open descriptor refers to, by kind: "socket", "pipe" or a path."""
     found = []
     for fd in os.listdir(f"/proc/{pid}/fd"):
         try:
-            found.append(fd + " " + os.readlink(f"/proc/{pid}/fd/{fd}"))
+            found.append(re.sub(r":\[\d+\]$", "", os.readlink(f"/proc/{pid}/fd/{fd}")))
         except OSError:
             pass
     return sorted(found)
@@ -230,7 +230,7 @@ class Bench:
         sink = os.environ["TOVRIN_MICROPHONE_SINK"]
         self.feed = subprocess.Popen(
             ["sh", "-c", 'while :; do paplay --raw --format=s16le --rate=16000 --channels=1 '
-             f'--device={sink} "$0"; done', speech])
+             f'--device={sink} "$0"; done', speech], stderr=subprocess.DEVNULL)
 
     def start_program(self):
         started = time.time()
@@ -321,10 +321,11 @@ class Bench:
         self.record("failed", [count - len(figures)])
         if count > warm:
             self.record("growth", [after[0] - at_warm[0]])
-            extra = lambda index: sorted(set(after[index]) - set(at_warm[index]))
-            self.growth = {"descriptors": (len(at_warm[1]), len(after[1]), extra(1)),
-                           "children": (len(at_warm[2]), len(after[2]), [command_of(p) for p in extra(2)]),
-                           "temporary files": (len(at_warm[3]), len(after[3]), extra(3))}
+            extra = lambda index: sorted((collections.Counter(after[index]) -
+                                          collections.Counter(at_warm[index])).elements())
+            self.growth = {"descriptors": (at_warm[1], after[1], extra(1)),
+                           "children": (at_warm[2], after[2], [command_of(child) for child in extra(2)]),
+                           "temporary files": (at_warm[3], after[3], extra(3))}
 
     def measure_long(self, target, seconds, count, name):
         for _ in range(count):
@@ -416,8 +417,14 @@ class Bench:
         failed = self.results.get("failed", [0])[0]
         print(f"\ndictations whose text did not land: {failed}")
         for name, (before, after, extra) in getattr(self, "growth", {}).items():
-            print(f"{name} after the first 20: {before}, at the end: {after}" +
+            print(f"{name} after the first 20: {len(before)}, at the end: {len(after)}" +
                   (f"; new: {extra}" if extra else ""))
+        if getattr(self, "growth", None):
+            print("temporary files at the end:", ", ".join(os.path.basename(path) for path in
+                                                           self.growth["temporary files"][1]) or "none")
+        print("\nkey-down and key-up are timed as they leave for the X server; capture running is the "
+              "log line after the recorder started;\nthe recording's length is what reached the speech "
+              "server; start counts from exec until a press every 50 ms starts a recording.")
 
 
 def main():
