@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QUuid>
 
 namespace tovrin {
@@ -35,6 +36,95 @@ HttpResponse readResponse(QNetworkReply& reply) {
     if (status == 0 || (status < 400 && reply.error() != QNetworkReply::NoError))
         throw NetworkError(reply.errorString());
     return {status, reply.rawHeaderPairs(), reply.readAll()};
+}
+
+QByteArray requestBytes(const HttpRequest& request) {
+    const QUrl& url = request.url;
+    if (url.scheme() != "http" || url.host().isEmpty())
+        throw ArgumentError("url", "Only a plain-HTTP address can be sent at once");
+    QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
+    if (path.isEmpty())
+        path = "/";
+    if (url.hasQuery())
+        path += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+    QByteArray bytes = request.method + ' ' + path + " HTTP/1.1\r\nHost: " + url.host().toUtf8() + ':' +
+                       QByteArray::number(url.port(80)) +
+                       "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(request.body.size()) +
+                       "\r\n";
+    for (const auto& [name, value] : request.headers) {
+        if (name.contains('\r') || name.contains('\n') || value.contains('\r') || value.contains('\n'))
+            throw ArgumentError(name, "A header can't hold a line break");
+        bytes += name + ": " + value + "\r\n";
+    }
+    return bytes + "\r\n" + request.body;
+}
+
+/// The body of a chunked response, once its last chunk is in.
+std::optional<QByteArray> unchunked(QByteArrayView bytes) {
+    QByteArray body;
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype lineEnd = bytes.indexOf("\r\n", at);
+        if (lineEnd < 0)
+            return std::nullopt;
+        bool ok = false;
+        QByteArrayView sizeField = bytes.sliced(at, lineEnd - at);
+        if (const qsizetype extension = sizeField.indexOf(';'); extension >= 0)
+            sizeField = sizeField.first(extension);
+        const qint64 size = sizeField.trimmed().toLongLong(&ok, 16);
+        if (!ok || size < 0)
+            throw NetworkError("The server sent a malformed chunk");
+        if (size == 0)
+            return body;
+        at = lineEnd + 2;
+        if (bytes.size() - at < size + 2)
+            return std::nullopt;
+        body += bytes.sliced(at, size);
+        at += size + 2;
+    }
+}
+
+/// The response, once all of it is in; `closed` when no more will come.
+std::optional<HttpResponse> parseResponse(const QByteArray& bytes, bool closed) {
+    const qsizetype headEnd = bytes.indexOf("\r\n\r\n");
+    if (headEnd < 0) {
+        if (closed)
+            throw NetworkError("The server closed the connection without an answer");
+        return std::nullopt;
+    }
+    const QList<QByteArray> lines = bytes.first(headEnd).split('\n');
+    const QList<QByteArray> statusLine = lines.front().trimmed().split(' ');
+    bool ok = false;
+    HttpResponse response{statusLine.size() > 1 ? statusLine[1].toInt(&ok) : 0, {}, {}};
+    if (!ok || !statusLine.front().startsWith("HTTP/"))
+        throw NetworkError("The server's answer is not HTTP");
+    for (const QByteArray& line : lines.sliced(1)) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            response.headers.append({line.first(colon).trimmed(), line.sliced(colon + 1).trimmed()});
+    }
+    const QByteArrayView rest = QByteArrayView(bytes).sliced(headEnd + 4);
+    if (response.header("transfer-encoding").value_or("").contains("chunked", Qt::CaseInsensitive)) {
+        std::optional<QByteArray> body = unchunked(rest);
+        if (!body && closed)
+            throw NetworkError("The server's answer was cut off");
+        if (!body)
+            return std::nullopt;
+        response.body = std::move(*body);
+    } else if (const auto length = response.header("content-length")) {
+        const qint64 size = length->toLongLong();
+        if (rest.size() < size) {
+            if (closed)
+                throw NetworkError("The server's answer was cut off");
+            return std::nullopt;
+        }
+        response.body = rest.first(size).toByteArray();
+    } else if (!closed) {
+        return std::nullopt;
+    } else {
+        response.body = rest.toByteArray();
+    }
+    return response;
 }
 
 } // namespace
@@ -78,6 +168,47 @@ Task<HttpResponse> HttpClient::send(HttpRequest request, Duration timeout) const
     const Timer deadline = clock_->after(timeout, [finished] { finished.fail(TimeoutError()); });
     co_await finished;
     co_return readResponse(*reply);
+}
+
+Task<HttpResponse> HttpClient::sendAtOnce(HttpRequest request, Duration timeout) const {
+    const QByteArray bytes = requestBytes(request);
+    const std::unique_ptr<QTcpSocket, void (*)(QTcpSocket*)> socket(new QTcpSocket, [](QTcpSocket* dropped) {
+        dropped->disconnect();
+        dropped->abort();
+        dropped->deleteLater();
+    });
+    socket->setProxy(QNetworkProxy::NoProxy);
+    const SharedResult<HttpResponse> answer;
+    QByteArray received;
+    const auto take = [&, answer](bool closed) {
+        try {
+            if (std::optional<HttpResponse> response = parseResponse(received, closed))
+                answer.complete(std::move(*response));
+        } catch (const std::exception&) {
+            answer.fail(std::current_exception());
+        }
+    };
+    QObject::connect(socket.get(), &QTcpSocket::connected, [&] {
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        socket->write(bytes);
+    });
+    QObject::connect(socket.get(), &QTcpSocket::readyRead, [&, take] {
+        received += socket->readAll();
+        take(false);
+    });
+    QObject::connect(socket.get(), &QTcpSocket::disconnected, [&, take] {
+        received += socket->readAll();
+        take(true);
+    });
+    QObject::connect(socket.get(), &QTcpSocket::errorOccurred,
+                     [&, answer](QAbstractSocket::SocketError error) {
+                         if (error == QAbstractSocket::RemoteHostClosedError)
+                             return; // `disconnected` follows with what arrived.
+                         answer.fail(NetworkError(socket->errorString()));
+                     });
+    const Timer deadline = clock_->after(timeout, [answer] { answer.fail(TimeoutError()); });
+    socket->connectToHost(request.url.host(), static_cast<quint16>(request.url.port(80)));
+    co_return co_await answer;
 }
 
 std::shared_ptr<QNetworkReply> HttpClient::open(const HttpRequest& request) const {

@@ -70,6 +70,11 @@ public:
     /// request.
     Task<HttpResponse> send(HttpRequest request, Duration timeout) const;
 
+    /// The same over a plain-HTTP connection of its own that sends each write at once, for a server on
+    /// this machine. Qt's client sends the headers and the body apart, and a small body then waits for
+    /// the server's delayed acknowledgement of the headers: 40 ms on every upload.
+    Task<HttpResponse> sendAtOnce(HttpRequest request, Duration timeout) const;
+
     /// For a body too large to hold. Dropping the reply aborts the request.
     std::shared_ptr<QNetworkReply> open(const HttpRequest& request) const;
 

@@ -272,7 +272,7 @@ Task<TranscriptionResult> WhisperServer::send(std::shared_ptr<WhisperServer> sel
 
     QUrl url = self->baseUri();
     url.setPath("/inference");
-    const HttpResponse response = co_await self->http_.send(form.toRequest(url), requestTimeout);
+    const HttpResponse response = co_await self->http_.sendAtOnce(form.toRequest(url), requestTimeout);
     const Json answer = decodeJsonObject(engineName, response);
     if (const Json& error = member(answer, "error"); !error.is_null())
         throw EngineException(engineName, textForm(error));
