@@ -126,6 +126,11 @@ private:
 TEST(Program, RunsWithoutATrayAndShowsItsWindowOnASecondStart) {
     const BareDisplay bare;
     const ScopedEnvironment display("DISPLAY", bare.name);
+    // Set up already, so that only the second start may show the window.
+    const QString data = scratchPath("data");
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", data);
+    replaceFile(data + "/app.brisko.brisko/settings.json",
+                R"({"aiConsent": "declined", "onboardingDone": true})");
     Program first;
     ASSERT_TRUE(first.hasClaimedTheSession());
     const QStringList shownWindow = {"search", "--onlyvisible", "--pid", QString::number(first.processId())};
