@@ -296,19 +296,21 @@ TEST_F(Server, TheStandInWrapsLongTextsOnlyWithWordTimingsAndTheCleaningUndoesIt
     await(server->stop());
 }
 
-TEST_F(Fallback, AServerKilledUnderwayLeavesTheRecordingToTheProgram) {
+TEST_F(Fallback, AServerThatDiedSoonAfterStartingIsStartedAgainByTheNextDictation) {
     const auto server = std::make_shared<WhisperServer>(standIn("whisper-server"), model, real({freePort()}));
     const auto local = engine(server, standIn("whisper-cli"));
     ASSERT_TRUE(await(local->warmUp()));
-    ASSERT_TRUE(server->childProcessId());
-    signalProcess(*server->childProcessId(), SIGKILL);
-    ASSERT_TRUE(eventually([&] { return use(server->port()) == PortUse::free; }));
+    const std::optional<qint64> killed = server->childProcessId();
+    ASSERT_TRUE(killed);
+    signalProcess(*killed, SIGKILL);
+    // Not restarted by itself, since it had been up for less than twenty seconds.
+    ASSERT_TRUE(eventually([&] { return !server->isReady(); }));
 
     const QString recording = goForwardRecording();
-    EXPECT_EQ(await(local->transcribeDetailed(recording, "en", std::nullopt)),
-              TranscriptionResult{"go forward ten meters"});
-    EXPECT_FALSE(server->isReady());
-    EXPECT_EQ(commands.size(), 1U);
+    EXPECT_EQ(await(local->transcribeDetailed(recording, "en", std::nullopt)).text, "go forward ten meters");
+    EXPECT_TRUE(server->isReady());
+    EXPECT_NE(server->childProcessId(), killed);
+    EXPECT_TRUE(commands.empty()) << "the server answered, not the program";
     await(server->stop());
 }
 
