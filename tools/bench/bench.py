@@ -384,7 +384,7 @@ class Bench:
         self.print_table()
 
     def print_table(self):
-        not_yet = "pages are placeholders in this build"
+        not_yet = "the benchmark does not visit the pages yet; the page tests print their times"
         rows = [
             ("key-down to capture running", "capture", 50, "ms"),
             ("recording shorter than the key was held by", "short", 50, "ms"),
