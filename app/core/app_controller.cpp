@@ -1,7 +1,6 @@
 #include "app/core/app_controller.h"
 
 #include "app/backend/managed_services.h"
-#include "app/dictation/hotkey_choices.h"
 #include "app/l10n/localizations.h"
 #include "toolkit/console.h"
 #include "toolkit/iso_time.h"
@@ -41,7 +40,7 @@ Task<> AppController::startUp() {
         spawn(modelManager_->ensureDownloaded(true));
     spawn(ignoreFailure(configureWindow()));
     connect(&bridge_, &NativeBridge::hotkeyEvents, this, [this](bool down) { handleHotkeyEvent(down); });
-    co_await bridge_.setHoldKey(hotkeyChoiceFor(static_cast<int>(settings().holdKeyCode)).keyCode);
+    co_await bridge_.setHoldKey(currentHotkeyChoice().keyCode);
     co_await refreshPermissions();
     spawn(applyLaunchAtLogin());
     spawn(warmUpWhisperServer());

@@ -6,6 +6,7 @@
 #include "app/audio/sound_effects.h"
 #include "app/bridge/native_bridge.h"
 #include "app/dictation/dictation_pipeline.h"
+#include "app/dictation/hotkey_choices.h"
 #include "app/dictation/speech/engine_factory.h"
 #include "app/dictation/speech/model_manager.h"
 #include "app/dictation/try_it_transcript.h"
@@ -97,6 +98,8 @@ public:
     Task<> applySettings(Settings next);
     /// None tells the host to follow the system.
     std::optional<QString> windowAppearance() const;
+    /// The offered hold key that the settings name; right Option for a stored code that is none of them.
+    HotkeyChoice currentHotkeyChoice() const;
     /// Sent to the host in place of the settings' appearance.
     std::optional<QString> appearanceOverride;
     /// Never fails.

@@ -36,6 +36,10 @@ std::optional<QString> AppController::windowAppearance() const {
     return settings().appearance;
 }
 
+HotkeyChoice AppController::currentHotkeyChoice() const {
+    return hotkeyChoiceFor(settings().holdKeyCode);
+}
+
 Task<> AppController::applyLaunchAtLogin() {
     try {
         const std::optional<QString> reply = co_await bridge_.setLaunchAtLogin(settings().launchAtLogin);

@@ -45,7 +45,7 @@ const QList<HotkeyChoice>& hotkeyChoices() {
     return choices;
 }
 
-HotkeyChoice hotkeyChoiceFor(int keyCode) {
+HotkeyChoice hotkeyChoiceFor(std::int64_t keyCode) {
     const auto found = std::ranges::find(hotkeyChoices(), keyCode, &HotkeyChoice::keyCode);
     return found == hotkeyChoices().end() ? hotkeyChoices().front() : *found;
 }

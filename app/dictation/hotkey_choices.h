@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
+
 namespace tovrin {
 
 class AppLocalizations;
@@ -21,8 +23,8 @@ struct HotkeyChoice {
 /// The keys on offer, the default first.
 const QList<HotkeyChoice>& hotkeyChoices();
 
-/// The choice with that key code; the default for any other code.
-HotkeyChoice hotkeyChoiceFor(int keyCode);
+/// The choice with that key code; the default for any other code, such as a stored one out of range.
+HotkeyChoice hotkeyChoiceFor(std::int64_t keyCode);
 
 /// The short name, for use inside a sentence.
 QString hotkeyLabel(const HotkeyChoice& choice);

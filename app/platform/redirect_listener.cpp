@@ -8,7 +8,7 @@ namespace tovrin {
 namespace {
 
 /// Cookies know no ports, so the browser sends along those of every local web server.
-constexpr qint64 longestRequest = 256 * 1024;
+constexpr qint64 longestRequest = qint64{256} * 1024;
 
 void respond(QTcpSocket& socket, const QByteArray& status, const QByteArray& text) {
     socket.write("HTTP/1.1 " + status +

@@ -24,13 +24,13 @@ Settings SettingsStore::load() {
     }
 }
 
-Settings SettingsStore::read(const Settings& defaults) {
+Settings SettingsStore::read(const Settings& defaults) const {
     const QByteArray bytes = readFile(file());
     if (!bytes.isValidUtf8())
         throw FormatError("Not UTF-8");
     const auto stored = tryParseJson(bytes);
     if (!stored) {
-        putFileAside();
+        putFileAside(file());
         return defaults;
     }
     if (!stored->is_object())
@@ -42,7 +42,7 @@ Settings SettingsStore::read(const Settings& defaults) {
 
 Task<> SettingsStore::save(Settings settings) {
     if (keepBeforeSaving_ && QFileInfo::exists(file()))
-        putFileAside();
+        putFileAside(file());
     keepBeforeSaving_ = false;
 
     // The standard program is looked up at every start, so its path of today is not written down.
@@ -52,10 +52,6 @@ Task<> SettingsStore::save(Settings settings) {
     Json object = settings.toJson();
     putUnless(object, customExecutableKey, executable.has_value(), false);
     co_await writer_.write(encodeJson(object, 2));
-}
-
-void SettingsStore::putFileAside() {
-    tovrin::putFileAside(file());
 }
 
 } // namespace tovrin

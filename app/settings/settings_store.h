@@ -19,8 +19,7 @@ public:
     Task<> save(Settings settings);
 
 private:
-    Settings read(const Settings& defaults);
-    void putFileAside();
+    Settings read(const Settings& defaults) const;
 
     SerialFileWriter writer_;
     /// The file could not be loaded, but may hold the user's whole dictionary.

@@ -23,7 +23,8 @@ TEST(HotkeyChoices, OfferTheSixKeysAndFallBackToRightOption) {
 
     for (const HotkeyChoice& choice : hotkeyChoices())
         EXPECT_EQ(hotkeyChoiceFor(choice.keyCode), choice);
-    for (const int unknown : {57, 0, -1, 64, 1000})
+    // The last is 58 beyond the range of an int, as a hand-edited settings file may hold.
+    for (const std::int64_t unknown : {57LL, 0LL, -1LL, 64LL, 1000LL, (1LL << 32) + 58})
         EXPECT_EQ(hotkeyChoiceFor(unknown), (HotkeyChoice{61, "ROption"})) << unknown;
 }
 

@@ -14,7 +14,13 @@ struct Consented {
         writeSettings({{"aiConsent", "granted"}});
         await(writeApiKey(keys, ApiProvider::openai, personalKey));
     }
-    ~Consented() { await(deleteApiKey(keys, ApiProvider::openai)); }
+    ~Consented() {
+        try {
+            await(deleteApiKey(keys, ApiProvider::openai));
+        } catch (...) {
+            ADD_FAILURE() << "the key was left in the keyring";
+        }
+    }
     Q_DISABLE_COPY_MOVE(Consented)
 
     const SecureStore keys;

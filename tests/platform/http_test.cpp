@@ -10,10 +10,10 @@ namespace tovrin::test {
 namespace {
 
 struct Http : testing::Test {
-    HttpResponse get(const QString& path) { return await(client.send({.url = peer.url(path)}, 20s)); }
+    HttpResponse get(const QString& path) const { return await(client.send({.url = peer.url(path)}, 20s)); }
 
     /// Through Qt's client, then over a connection of its own.
-    Task<HttpResponse> send(bool atOnce, HttpRequest request) {
+    Task<HttpResponse> send(bool atOnce, HttpRequest request) const {
         return atOnce ? client.sendAtOnce(std::move(request), 20s) : client.send(std::move(request), 20s);
     }
 

@@ -22,10 +22,12 @@ struct SignIn : testing::Test {
         asked = QUrlQuery(opened);
         return attempt;
     }
-    int visit(const QString& query) {
+    int visit(const QString& query) const {
         return await(browser.send({.url = field(asked, "redirect_uri") + "/?" + query}, 20s)).status;
     }
-    int comeBack(const QString& query) { return visit("state=" + field(asked, "state") + u'&' + query); }
+    int comeBack(const QString& query) const {
+        return visit("state=" + field(asked, "state") + u'&' + query);
+    }
 
     ManualClock clock;
     HttpPeer provider;
