@@ -194,6 +194,11 @@ TEST_F(TranscriptChecks, DropWhatWasInventedAndKeepWhatWasSaid) {
              Case{"(음악) 안녕하세요", std::nullopt, "안녕하세요"},
              Case{"시청해 주셔서 감사합니다.", SpeechCancel::hallucination, ""},
              Case{"MBC 뉴스 기자입니다", SpeechCancel::hallucination, ""},
+             // A sign-off that holds a shorter one is still caught whole.
+             Case{"오늘도 시청해 주셔서 감사합니다!", SpeechCancel::hallucination, ""},
+             Case{"Please subscribe to my channel.", SpeechCancel::hallucination, ""},
+             Case{"Don't forget to like and subscribe", SpeechCancel::hallucination, ""},
+             Case{"오늘도 회의 시작합니다", std::nullopt, "오늘도 회의 시작합니다"},
              Case{"go go go go go alpha bravo charlie delta echo", SpeechCancel::repetition, ""},
              Case{"go go go go alpha bravo charlie delta echo", std::nullopt,
                   "go alpha bravo charlie delta echo"},
@@ -208,13 +213,16 @@ TEST_F(TranscriptChecks, DropWhatWasInventedAndKeepWhatWasSaid) {
 
 TEST_F(TranscriptChecks, WeighTheSegmentsTheVoicedTimeAndThePrompt) {
     const TranscriptSegment silence{"시청해 주셔서 감사합니다", 0.9, -1.5};
-    EXPECT_EQ(check("무엇이든", {{"무엇이든", 0.9, -1.5}}).reason, SpeechCancel::noSpeechProb);
+    EXPECT_EQ(check("무엇이든", {{"무엇이든", 0.9, -1.5}, {"", std::nullopt, -0.2}}).toString(),
+              "cancel noSpeechProb (p=0.90 lp=-1.50; p=null lp=-0.20)");
     const VoiceGateVerdict mixed = check("시청해 주셔서 감사합니다 회의는 열 시에 시작합니다",
                                          {silence, {"회의는 열 시에 시작합니다", 0.1, -0.2}});
     EXPECT_EQ(mixed.reason, std::nullopt);
     EXPECT_EQ(mixed.text, "회의는 열 시에 시작합니다");
 
-    EXPECT_EQ(check("감사합니다", {}, 300ms).reason, SpeechCancel::hallucination);
+    EXPECT_EQ(check(" 감사합니다 ", {}, 300ms).toString(),
+              "cancel hallucination (\"감사합니다\", audio 3000ms voiced 300ms peak -10.0dB floor -60.0dB)");
+    EXPECT_EQ(check(QString("말 ").repeated(40)).detail, '"' + QString("말 ").repeated(30) + "…\"");
     EXPECT_EQ(check("감사합니다", {}, 900ms).reason, std::nullopt);
 
     const std::optional<QString> prompt = buildTranscriptionPrompt({}, {}, "en");
