@@ -175,6 +175,27 @@ TEST(AudioChecks, CutAGrowingWavToWholeFrames) {
     EXPECT_EQ(fourByteFrames->size(), 12 + 22 + 8 + 1000);
 }
 
+TEST(AudioChecks, TakeEveryPrefixOfAFileWithoutReadingPastIt) {
+    QByteArray extensible = format(0xFFFE, 16).sliced(8);
+    extensible.resize(40, '\0');
+    qToLittleEndian<quint16>(1, extensible.data() + 24);
+    QList<qint16> quiet(200, 0);
+    quiet[5] = 900;
+    const QByteArray wav =
+        riff(chunk("LIST", "abc") + chunk("fmt ", extensible) + chunk("data", samplesOf(quiet)));
+    for (qsizetype length = 0; length <= wav.size(); ++length) {
+        const QByteArray prefix = wav.first(length);
+        const auto measured = measureSpeech(normalVoiceGate, prefix);
+        const QByteArray raised = normalizeWavPeak(prefix);
+        EXPECT_EQ(raised.size(), prefix.size());
+        EXPECT_EQ(raised.isSharedWith(prefix), length < wav.size()) << length;
+        if (const auto trimmed = trimWavToFrames(prefix)) {
+            EXPECT_TRUE(measured) << length;
+            EXPECT_EQ((trimmed->size() - 80) % 2, 0) << length;
+        }
+    }
+}
+
 class TranscriptChecks : public testing::Test {
 protected:
     static VoiceGateVerdict check(const QString& text, const QList<TranscriptSegment>& segments = {},
