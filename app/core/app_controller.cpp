@@ -36,8 +36,10 @@ Task<> AppController::startUp() {
     }
     co_await loadHistory();
     spawn(refreshStoredKeys());
-    if (modelManager_)
-        spawn(modelManager_->ensureDownloaded(true));
+    // The model's first use: a file on disk that is not proven yet is hashed in the background, so the
+    // hold key below is not kept waiting.
+    if (ModelManager* models = modelManager())
+        spawn(models->ensureDownloaded(true));
     spawn(ignoreFailure(configureWindow()));
     connect(&bridge_, &NativeBridge::hotkeyEvents, this, [this](bool down) { handleHotkeyEvent(down); });
     co_await bridge_.setHoldKey(currentHotkeyChoice().keyCode);

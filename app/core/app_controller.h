@@ -152,7 +152,7 @@ public:
 
     /// Created at the first call, and only when there is a default model; null otherwise.
     ModelManager* modelManager();
-    /// Null until `modelManager` created it.
+    /// Null until `modelManager` created it, which start-up does.
     const ModelManager* existingModelManager() const { return modelManager_.get(); }
     std::optional<QString> resolveModelPath() const;
     LocalEngineSettings localEngineSettings() const;

@@ -3,6 +3,9 @@
 #include "app/shell/root_app.h"
 #include "tests/core/controller_fixture.h"
 
+#include <QCryptographicHash>
+#include <QSemaphore>
+
 namespace tovrin::test {
 namespace {
 
@@ -78,6 +81,69 @@ TEST_F(ControllerTest, OpeningTheSettingsWindowSelectsDictationAndLogsWhatFails)
     EXPECT_EQ(shown, 1);
     EXPECT_THAT(host.callsOf("openSettings"), testing::SizeIs(1));
     EXPECT_THAT(controller.logLines().back().toStdString(), testing::HasSubstr("설정 창을 열지 못했어요: "));
+}
+
+/// The default model as a user who fetched it by hand left it: complete, and never proven.
+struct ModelOnDisk : ControllerTest {
+    void SetUp() override {
+        replaceFile(path, bytes);
+        makeModels = [this] {
+            const QString digest =
+                QString::fromLatin1(QCryptographicHash::hash(expected, QCryptographicHash::Sha256).toHex());
+            return std::make_unique<ModelManager>(
+                path, ModelSource{"http://127.0.0.1:9/unused", digest, expected.size()}, clock);
+        };
+        writeSettings({{"onboardingDone", true},
+                       {"engine", {{"whisperExecutable", writeScript("bin/whisper-cli", "exit 9")}}}});
+    }
+
+    void TearDown() override {
+        hashingThread().waitForDone();
+        ControllerTest::TearDown();
+    }
+
+    /// Start-up with the hashing thread kept busy, so that it has to end before the model is proven.
+    const ModelManager* startUpWhileHashingWaits() {
+        hashingThread().start([this] { hashing.acquire(); });
+        await(controller.startUp());
+        const ModelManager* models = controller.existingModelManager();
+        EXPECT_THAT(host.callsOf("setHoldKey"), testing::SizeIs(1));
+        EXPECT_EQ(models ? models->phase() : ModelDownloadPhase::idle, ModelDownloadPhase::verifying);
+        EXPECT_EQ(controller.localEngineSettings().issue, DictationIssue::model);
+        hashing.release();
+        return models;
+    }
+
+    QSemaphore hashing;
+    QString path = scratchPath("support/models/ggml-large-v3-turbo.bin");
+    QByteArray bytes = "lmgg" + QByteArray(4000, 'm');
+    QByteArray expected = bytes;
+};
+
+TEST_F(ModelOnDisk, IsProvenInTheBackgroundAtStartUpAndBecomesTheDictationModel) {
+    const ModelManager* started = startUpWhileHashingWaits();
+    ASSERT_NE(started, nullptr) << "start-up is the model's first use";
+    const ModelManager& models = *started;
+    ASSERT_TRUE(eventually([&] { return controller.settings().engine.whisperModelPath == path; }));
+    EXPECT_EQ(models.phase(), ModelDownloadPhase::done);
+    EXPECT_EQ(readFile(path + ".verified"), models.modelFingerprint(path)->toUtf8());
+    EXPECT_EQ(controller.localEngineSettings().issue, std::nullopt);
+    EXPECT_TRUE(eventually([&] {
+        return member(member(savedSettings(), "engine"), "whisperModelPath") == path.toStdString();
+    })) << "kept for the next start";
+}
+
+TEST_F(ModelOnDisk, ThatIsNotTheExpectedOneIsKeptButNotUsed) {
+    expected[100] = 'x';
+    const ModelManager* started = startUpWhileHashingWaits();
+    ASSERT_NE(started, nullptr) << "start-up is the model's first use";
+    const ModelManager& models = *started;
+    ASSERT_TRUE(eventually([&] { return models.phase() == ModelDownloadPhase::failed; }));
+    EXPECT_EQ(models.error(), ModelDownloadError::sizeMismatch);
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_FALSE(QFile::exists(path + ".verified"));
+    EXPECT_EQ(controller.settings().engine.whisperModelPath, std::nullopt);
+    EXPECT_EQ(controller.localEngineSettings().issue, DictationIssue::model);
 }
 
 TEST(AppStart, ShowsTheWaitingStateUntilStartedThenFollowsPermissionChangesAndHasAMenu) {

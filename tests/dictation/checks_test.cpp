@@ -78,6 +78,43 @@ TEST(AudioChecks, MeasureWhatTheWavHolds) {
             << unsupported.left(40).toHex().toStdString();
 }
 
+/// 32-bit float samples of 20 ms windows, each of the given level.
+QByteArray windowsAt(const std::vector<double>& levels) {
+    QByteArray data;
+    for (const double level : levels) {
+        const auto amplitude = static_cast<float>(std::pow(10.0, level / 20));
+        for (int index = 0; index < 320; ++index) {
+            const float sample = index % 2 ? amplitude : -amplitude;
+            data.append(reinterpret_cast<const char*>(&sample), sizeof sample);
+        }
+    }
+    return riff(format(3, 32, 4) + chunk("data", data));
+}
+
+TEST(AudioChecks, PutTheSpeechThresholdAboveTheNoiseFloorBetweenTheFloorAndTheCap) {
+    struct Case {
+        VoiceGateConfig config;
+        double noiseFloor;
+        double threshold;
+    };
+    for (const auto& [config, noiseFloor, threshold] : {Case{normalVoiceGate, -70, -56},
+                                                        {normalVoiceGate, -40, -34},
+                                                        {normalVoiceGate, -20, -30},
+                                                        {whisperModeVoiceGate, -80, -66}}) {
+        // One window just under the threshold, two just over it, and the noise.
+        std::vector<double> levels{threshold - 0.5, threshold + 0.5, threshold + 0.5};
+        levels.resize(30, noiseFloor);
+        const auto measured = measureSpeech(config, windowsAt(levels));
+        ASSERT_TRUE(measured) << noiseFloor;
+        EXPECT_EQ(measured->duration, 600ms);
+        EXPECT_EQ(measured->voiced, noiseFloor >= threshold ? 29 * 20ms : 40ms) << noiseFloor;
+        EXPECT_NEAR(measured->noiseFloorDb, noiseFloor, 1e-3);
+        EXPECT_NEAR(measured->peakDb, std::max(noiseFloor, threshold + 0.5), 1e-3);
+    }
+    EXPECT_EQ((AudioStats{1234567us, 40ms, -55.54, -70}).toString(),
+              "audio 1234ms voiced 40ms peak -55.5dB floor -70.0dB");
+}
+
 TEST(AudioChecks, RaiseOnlyQuietRecordingsAndByAtMost24Decibels) {
     for (const auto& [peak, raised] : {std::pair{1000, 15849}, {2000, 23198}, {-2000, 23198}}) {
         QList<qint16> samples(320, 0);
@@ -87,6 +124,29 @@ TEST(AudioChecks, RaiseOnlyQuietRecordingsAndByAtMost24Decibels) {
             raised)
             << peak;
     }
+    // Extensible 16-bit PCM only with its whole header; samples only after a format that says so.
+    QList<qint16> quiet(320, 0);
+    quiet[7] = 2000;
+    const QByteArray quietData = chunk("data", samplesOf(quiet));
+    const auto extensible = [](qsizetype size) {
+        QByteArray plain = format(0xFFFE, 16).sliced(8);
+        plain.resize(size, '\0');
+        if (size >= 26)
+            qToLittleEndian<quint16>(1, plain.data() + 24);
+        return chunk("fmt ", plain);
+    };
+    const auto peakAfterRaising = [](const QByteArray& wav) {
+        const QByteArray raised = normalizeWavPeak(wav);
+        return raised.isSharedWith(wav) ? qint16{0} : peakOf(samplesIn(raised.right(320 * 2 + 44)));
+    };
+    EXPECT_EQ(peakAfterRaising(riff(extensible(40) + quietData)), 23198);
+    EXPECT_EQ(peakAfterRaising(riff(extensible(26) + quietData)), 0);
+    EXPECT_EQ(peakAfterRaising(riff(format(1, 8, 1) + quietData)), 0);
+    const QByteArray late = riff(quietData + format(1, 16) + quietData);
+    const QByteArray raisedLate = normalizeWavPeak(late);
+    EXPECT_EQ(raisedLate.first(quietData.size() + 12), late.first(quietData.size() + 12));
+    EXPECT_EQ(peakAfterRaising(late), 23198);
+
     QList<qint16> loud(320, 0);
     loud[3] = 23198;
     for (const QByteArray& unchanged : {riff(format(1, 16) + chunk("data", samplesOf(loud))), silentWav(1s),
@@ -105,6 +165,35 @@ TEST(AudioChecks, CutAGrowingWavToWholeFrames) {
     EXPECT_EQ(qFromLittleEndian<quint32>(trimmed->constData() + 4), 1036U);
     EXPECT_EQ(qFromLittleEndian<quint32>(trimmed->constData() + 40), 1000U);
     EXPECT_EQ(trimWavToFrames(riff(format(1, 16))), std::nullopt);
+
+    // The block align counts wherever the file holds it, even in a format chunk too short for the rest.
+    QByteArray shortFormat = format(1, 32, 4).first(8 + 14);
+    qToLittleEndian<quint32>(14, shortFormat.data() + 4);
+    const auto fourByteFrames =
+        trimWavToFrames(riff(shortFormat) + "data" + QByteArray(4, '\0') + QByteArray(1003, '\x01'));
+    ASSERT_TRUE(fourByteFrames);
+    EXPECT_EQ(fourByteFrames->size(), 12 + 22 + 8 + 1000);
+}
+
+TEST(AudioChecks, TakeEveryPrefixOfAFileWithoutReadingPastIt) {
+    QByteArray extensible = format(0xFFFE, 16).sliced(8);
+    extensible.resize(40, '\0');
+    qToLittleEndian<quint16>(1, extensible.data() + 24);
+    QList<qint16> quiet(200, 0);
+    quiet[5] = 900;
+    const QByteArray wav =
+        riff(chunk("LIST", "abc") + chunk("fmt ", extensible) + chunk("data", samplesOf(quiet)));
+    for (qsizetype length = 0; length <= wav.size(); ++length) {
+        const QByteArray prefix = wav.first(length);
+        const auto measured = measureSpeech(normalVoiceGate, prefix);
+        const QByteArray raised = normalizeWavPeak(prefix);
+        EXPECT_EQ(raised.size(), prefix.size());
+        EXPECT_EQ(raised.isSharedWith(prefix), length < wav.size()) << length;
+        if (const auto trimmed = trimWavToFrames(prefix)) {
+            EXPECT_TRUE(measured) << length;
+            EXPECT_EQ((trimmed->size() - 80) % 2, 0) << length;
+        }
+    }
 }
 
 class TranscriptChecks : public testing::Test {
@@ -126,6 +215,11 @@ TEST_F(TranscriptChecks, DropWhatWasInventedAndKeepWhatWasSaid) {
              Case{"(음악) 안녕하세요", std::nullopt, "안녕하세요"},
              Case{"시청해 주셔서 감사합니다.", SpeechCancel::hallucination, ""},
              Case{"MBC 뉴스 기자입니다", SpeechCancel::hallucination, ""},
+             // A sign-off that holds a shorter one is still caught whole.
+             Case{"오늘도 시청해 주셔서 감사합니다!", SpeechCancel::hallucination, ""},
+             Case{"Please subscribe to my channel.", SpeechCancel::hallucination, ""},
+             Case{"Don't forget to like and subscribe", SpeechCancel::hallucination, ""},
+             Case{"오늘도 회의 시작합니다", std::nullopt, "오늘도 회의 시작합니다"},
              Case{"go go go go go alpha bravo charlie delta echo", SpeechCancel::repetition, ""},
              Case{"go go go go alpha bravo charlie delta echo", std::nullopt,
                   "go alpha bravo charlie delta echo"},
@@ -140,13 +234,16 @@ TEST_F(TranscriptChecks, DropWhatWasInventedAndKeepWhatWasSaid) {
 
 TEST_F(TranscriptChecks, WeighTheSegmentsTheVoicedTimeAndThePrompt) {
     const TranscriptSegment silence{"시청해 주셔서 감사합니다", 0.9, -1.5};
-    EXPECT_EQ(check("무엇이든", {{"무엇이든", 0.9, -1.5}}).reason, SpeechCancel::noSpeechProb);
+    EXPECT_EQ(check("무엇이든", {{"무엇이든", 0.9, -1.5}, {"", std::nullopt, -0.2}}).toString(),
+              "cancel noSpeechProb (p=0.90 lp=-1.50; p=null lp=-0.20)");
     const VoiceGateVerdict mixed = check("시청해 주셔서 감사합니다 회의는 열 시에 시작합니다",
                                          {silence, {"회의는 열 시에 시작합니다", 0.1, -0.2}});
     EXPECT_EQ(mixed.reason, std::nullopt);
     EXPECT_EQ(mixed.text, "회의는 열 시에 시작합니다");
 
-    EXPECT_EQ(check("감사합니다", {}, 300ms).reason, SpeechCancel::hallucination);
+    EXPECT_EQ(check(" 감사합니다 ", {}, 300ms).toString(),
+              "cancel hallucination (\"감사합니다\", audio 3000ms voiced 300ms peak -10.0dB floor -60.0dB)");
+    EXPECT_EQ(check(QString("말 ").repeated(40)).detail, '"' + QString("말 ").repeated(30) + "…\"");
     EXPECT_EQ(check("감사합니다", {}, 900ms).reason, std::nullopt);
 
     const std::optional<QString> prompt = buildTranscriptionPrompt({}, {}, "en");

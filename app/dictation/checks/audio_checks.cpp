@@ -32,44 +32,67 @@ struct Chunk {
 };
 
 struct Format {
+    /// As written; `tag` has the extensible format resolved where the chunk was long enough.
+    quint16 writtenTag = 0;
     quint16 tag = 0;
     qint64 channels = 0;
     qint64 sampleRate = 0;
-    qsizetype blockAlign = 2;
     int bits = 0;
+    /// The bytes of the chunk that the file holds.
+    qsizetype chunkSize = 0;
 
     bool isPcm16() const { return tag == pcmTag && bits == 16; }
     bool isFloat32() const { return tag == floatTag && bits == 32; }
+    /// Samples that can be raised in place: plain 16-bit PCM, or extensible with its whole header.
+    bool isRaisable() const {
+        return bits == 16 &&
+               (writtenTag == pcmTag || (writtenTag == extensibleTag && chunkSize >= 40 && tag == pcmTag));
+    }
 };
 
 struct WavLayout {
     Format format;
+    /// The frame size of the last format chunk, read wherever the file holds it.
+    qsizetype blockAlign = 2;
     Chunk samples;
 };
 
 Format readFormat(QByteArrayView data) {
     const auto tag = numberAt<quint16>(data, 0);
-    return {.tag = tag == extensibleTag && data.size() >= 26 ? numberAt<quint16>(data, 24) : tag,
+    return {.writtenTag = tag,
+            .tag = tag == extensibleTag && data.size() >= 26 ? numberAt<quint16>(data, 24) : tag,
             .channels = numberAt<quint16>(data, 2),
             .sampleRate = numberAt<quint32>(data, 4),
-            .blockAlign = std::max<qsizetype>(1, numberAt<quint16>(data, 12)),
-            .bits = numberAt<quint16>(data, 14)};
+            .bits = numberAt<quint16>(data, 14),
+            .chunkSize = data.size()};
 }
 
-/// The first data chunk, and the format that came before it.
-std::optional<WavLayout> readLayout(const QByteArray& wav) {
+using SamplesWanted = bool (*)(const Format& before);
+
+bool anySamples(const Format& /*before*/) {
+    return true;
+}
+
+/// The first data chunk that `wanted` takes, with the format chunks that came before it.
+std::optional<WavLayout> readLayout(const QByteArray& wav, SamplesWanted wanted = anySamples) {
     const QByteArrayView bytes(wav);
     if (bytes.size() < riffHeaderSize || !bytes.startsWith("RIFF") || !bytes.sliced(8).startsWith("WAVE"))
         return std::nullopt;
-    Format format;
+    WavLayout layout;
     for (qsizetype offset = riffHeaderSize; offset + chunkHeaderSize <= bytes.size();) {
         const qsizetype start = offset + chunkHeaderSize;
         const qsizetype size = numberAt<quint32>(bytes, offset + 4);
         const Chunk chunk{start, size, bytes.sliced(start, std::min(size, bytes.size() - start))};
-        if (bytes.sliced(offset).startsWith("data"))
-            return WavLayout{format, chunk};
-        if (bytes.sliced(offset).startsWith("fmt ") && chunk.data.size() >= 16)
-            format = readFormat(chunk.data);
+        if (bytes.sliced(offset).startsWith("data") && wanted(layout.format)) {
+            layout.samples = chunk;
+            return layout;
+        }
+        if (bytes.sliced(offset).startsWith("fmt ")) {
+            if (chunk.data.size() >= 16)
+                layout.format = readFormat(chunk.data);
+            if (offset + 22 <= bytes.size())
+                layout.blockAlign = std::max<qsizetype>(1, numberAt<quint16>(bytes, offset + 20));
+        }
         offset = start + size + size % 2;
     }
     return std::nullopt;
@@ -152,8 +175,8 @@ QList<qint16> peakNormalize(QList<qint16> samples) {
 }
 
 QByteArray normalizeWavPeak(const QByteArray& wav) {
-    const auto layout = readLayout(wav);
-    if (!layout || !layout->format.isPcm16() || !layout->samples.isWhole())
+    const auto layout = readLayout(wav, [](const Format& before) { return before.isRaisable(); });
+    if (!layout || !layout->samples.isWhole())
         return wav;
     const Chunk& chunk = layout->samples;
     QList<qint16> samples(chunk.data.size() / 2);
@@ -174,7 +197,7 @@ std::optional<QByteArray> trimWavToFrames(const QByteArray& wav) {
     if (!layout)
         return std::nullopt;
     const qsizetype start = layout->samples.start;
-    QByteArray trimmed = wav.chopped((wav.size() - start) % layout->format.blockAlign);
+    QByteArray trimmed = wav.chopped((wav.size() - start) % layout->blockAlign);
     qToLittleEndian(static_cast<quint32>(trimmed.size() - chunkHeaderSize), trimmed.data() + 4);
     qToLittleEndian(static_cast<quint32>(trimmed.size() - start), trimmed.data() + start - 4);
     return trimmed;
