@@ -106,9 +106,11 @@ void RootApp::buildApp() {
     followBrightness(builds_ > 1);
     applyAppTheme(*this, shown_, language_);
 
-    // Every text is read anew: the screens are built again, the shell starting at dictation.
-    retire(other_, *screens_);
-    retire(replay_, *screens_);
+    // The shell is built again, starting at dictation, and so is the question, which reads its texts
+    // once. The first run, also one replayed over the shell, goes on where it is: its texts and colours
+    // follow in place.
+    if (home_ == Home::consent)
+        retire(other_, *screens_);
     retire(shell_, *screens_);
     shell_ = new MainShell(controller_, menuBar_, loadAgentIntegrations_, this);
     connect(shell_, &MainShell::replayOnboardingRequested, this, &RootApp::openReplay);
