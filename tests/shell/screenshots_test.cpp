@@ -3,8 +3,6 @@
 #include "app/ui/app_style.h"
 #include "tests/shell/shell_fixture.h"
 
-#include <QApplication>
-
 #include <QDir>
 
 namespace tovrin::test {
@@ -21,7 +19,7 @@ TEST_F(ShellTest, DISABLED_Screenshots) {
     ASSERT_FALSE(folder.isEmpty());
     QDir().mkpath(folder);
     // As the program draws them: its style, its scroll bars and menus.
-    installAppLook(*qApp, darkPalette);
+    installAppLook(darkPalette);
     const std::vector<Shot> shots{
         {"consent", Json::object(), {}},
         {"onboarding", {{"aiConsent", "granted"}}, {}},
