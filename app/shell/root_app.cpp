@@ -45,7 +45,8 @@ RootApp::RootApp(AppController& controller, MenuBarController* menuBar,
       menuBar_(menuBar),
       loadAgentIntegrations_(std::move(loadAgentIntegrations)),
       paletteMotion_([this] {
-          shown_ = from_.lerp(to_, easeOut(paletteMotion_.value()));
+          // The motion eases already.
+          shown_ = from_.lerp(to_, paletteMotion_.value());
           setPaletteScope(*this, shown_);
       }),
       screens_(new QStackedLayout(this)) {

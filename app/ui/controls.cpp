@@ -390,7 +390,7 @@ Disclosure::Disclosure(const QString& title, QWidget* child, bool initiallyOpen,
       open_(initiallyOpen),
       openness_([this] { place(); }, initiallyOpen ? 1 : 0) {
     installAccessibleControls();
-    // After the motion it reads, which is the last member.
+    // Made here, once the motion that it reads exists.
     header_ = new DisclosureHeader(title, openness_, this);
     header_->setChecked(open_);
     child_->setParent(body_);

@@ -229,9 +229,9 @@ TEST_F(ShellTest, TheAppearanceGlidesToItsPaletteAndUnknownOnesAreDark) {
     await(controller.applySettings(
         controller.settings().copyWith([](Settings& s) { s.appearance = "light"; })));
     EXPECT_TRUE(root->paletteMoving());
-    frames.advance(75ms);
-    EXPECT_NE(root->shownPalette(), darkPalette);
-    EXPECT_NE(root->shownPalette(), lightPalette);
+    // Four frames in, on the ease-out curve of every component.
+    frames.advance(64ms);
+    EXPECT_EQ(root->shownPalette(), darkPalette.lerp(lightPalette, easeOut(64.0 / 150)));
     finishAnimations();
     EXPECT_FALSE(root->paletteMoving());
     EXPECT_EQ(root->shownPalette(), lightPalette);
