@@ -5,6 +5,8 @@
 #include "app/l10n/localizations.h"
 #include "toolkit/text.h"
 
+#include <QPointer>
+
 namespace tovrin {
 namespace {
 
@@ -64,14 +66,13 @@ void MenuBarController::refreshMenu() {
 void MenuBarController::scheduleRefresh() {
     if (std::exchange(refreshPending_, true))
         return;
-    // Bound to this object, so that a refresh still queued when it goes is dropped.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshPending_ = false;
-            refreshMenu();
-        },
-        Qt::QueuedConnection);
+    // A refresh still queued when the controller goes is dropped.
+    post([menu = QPointer(this)] {
+        if (!menu)
+            return;
+        menu->refreshPending_ = false;
+        menu->refreshMenu();
+    });
 }
 
 MenuSnapshot MenuBarController::takeMenuSnapshot() const {

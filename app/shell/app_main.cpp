@@ -37,8 +37,8 @@ private:
 
 std::unique_ptr<QWidget> desktopMain(Messenger& messenger) {
     // Every window of the process, the host's menus and tooltips too, takes the program's look.
-    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        installAppLook(*application, darkPalette);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
+        installAppLook(darkPalette);
     auto objects = std::make_unique<AppObjects>(messenger, applicationSupportFolder());
     AppObjects& started = *objects;
     auto view = std::make_unique<ApplicationView>(std::move(objects));

@@ -7,7 +7,7 @@ namespace {
 
 struct SectionLook {
     Icon glyph;
-    QString (AppLocalizations::*label)() const;
+    QString (AppLocalizations::*label)() const = nullptr;
 };
 
 // In the order of the enumeration.

@@ -45,7 +45,8 @@ RootApp::RootApp(AppController& controller, MenuBarController* menuBar,
       menuBar_(menuBar),
       loadAgentIntegrations_(std::move(loadAgentIntegrations)),
       paletteMotion_([this] {
-          shown_ = from_.lerp(to_, easeOut(paletteMotion_.value()));
+          // The motion eases already.
+          shown_ = from_.lerp(to_, paletteMotion_.value());
           setPaletteScope(*this, shown_);
       }),
       screens_(new QStackedLayout(this)) {
@@ -106,9 +107,11 @@ void RootApp::buildApp() {
     followBrightness(builds_ > 1);
     applyAppTheme(*this, shown_, language_);
 
-    // Every text is read anew: the screens are built again, the shell starting at dictation.
-    retire(other_, *screens_);
-    retire(replay_, *screens_);
+    // The shell is built again, starting at dictation, and so is the question, which reads its texts
+    // once. The first run, also one replayed over the shell, goes on where it is: its texts and colours
+    // follow in place.
+    if (home_ == Home::consent)
+        retire(other_, *screens_);
     retire(shell_, *screens_);
     shell_ = new MainShell(controller_, menuBar_, loadAgentIntegrations_, this);
     connect(shell_, &MainShell::replayOnboardingRequested, this, &RootApp::openReplay);

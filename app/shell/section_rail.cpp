@@ -140,8 +140,10 @@ void NavRailItem::paintEvent(QPaintEvent* /*event*/) {
 }
 
 SectionRail::SectionRail(AppController& controller, NavSection current,
-                         std::function<void(NavSection)> onSelect, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+                         const std::function<void(NavSection)>& onSelect, QWidget* parent)
+    : QWidget(parent),
+      controller_(controller),
+      orb_(new VoiceOrb(24, OrbState::idle, ColourRole::accent, &controller.bridge().level, {}, this)) {
     setObjectName("nav.rail");
     setFixedWidth(railWidth);
     const AppLocalizations& t = localizationsOf(this);
@@ -155,7 +157,6 @@ SectionRail::SectionRail(AppController& controller, NavSection current,
     header->setSpacing(0);
     auto* title = new QHBoxLayout;
     title->setSpacing(8);
-    orb_ = new VoiceOrb(24, OrbState::idle, ColourRole::accent, &controller.bridge().level, {}, this);
     title->addWidget(orb_, 0, Qt::AlignVCenter);
     auto* name = new Text(railTitleStyle, t.appName(), this);
     name->setMaxLines(2);

@@ -65,8 +65,8 @@ class SectionRail : public QWidget {
 public:
     static constexpr int railWidth = 200;
 
-    SectionRail(AppController& controller, NavSection current, std::function<void(NavSection)> onSelect,
-                QWidget* parent = nullptr);
+    SectionRail(AppController& controller, NavSection current,
+                const std::function<void(NavSection)>& onSelect, QWidget* parent = nullptr);
 
     void setCurrentSection(NavSection section);
     /// Reads the controller's state again.
@@ -82,7 +82,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void step(NavRailItem* from, int step);
+    void step(NavRailItem* from, int delta);
 
     AppController& controller_;
     VoiceOrb* orb_;

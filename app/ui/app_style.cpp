@@ -377,16 +377,17 @@ void setApplicationPalette(const AppPalette& palette) {
     QToolTip::setPalette(toQPalette(palette));
 }
 
-void installAppLook(QApplication& application, const AppPalette& palette) {
-    application.setStyle(new AppStyle);
-    QFont font = application.font();
+void installAppLook(const AppPalette& palette) {
+    // The application takes the style over.
+    QApplication::setStyle(new AppStyle);
+    QFont font = QApplication::font();
     font.setFamilies(appFontFamilies());
     font.setPixelSize(13);
     font.setHintingPreference(QFont::PreferNoHinting);
-    application.setFont(font);
-    application.setEffectEnabled(Qt::UI_AnimateMenu, false);
-    application.setEffectEnabled(Qt::UI_FadeMenu, false);
-    application.setEffectEnabled(Qt::UI_AnimateTooltip, false);
+    QApplication::setFont(font);
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
+    QApplication::setEffectEnabled(Qt::UI_FadeMenu, false);
+    QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
     setApplicationPalette(palette);
 }
 

@@ -48,8 +48,8 @@ private:
 };
 
 /// The style, the fonts and the palette of the whole program. The palette also reaches windows that no
-/// view owns, such as tooltips.
-void installAppLook(QApplication& application, const AppPalette& palette);
+/// view owns, such as tooltips. Once a `QApplication` exists.
+void installAppLook(const AppPalette& palette);
 void setApplicationPalette(const AppPalette& palette);
 
 } // namespace tovrin

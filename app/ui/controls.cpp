@@ -194,8 +194,8 @@ void SegmentedToggleBase::paintEvent(QPaintEvent* /*event*/) {
     drawPill(painter, rect(), palette.fill, palette.border);
 }
 
-DropdownBase::DropdownBase(const QStringList& labels, QWidget* parent)
-    : ButtonBase(parent), labels_(labels), hover_([this] { update(); }) {
+DropdownBase::DropdownBase(QStringList labels, QWidget* parent)
+    : ButtonBase(parent), labels_(std::move(labels)), hover_([this] { update(); }) {
     installAccessibleControls();
     setFixedHeight(32);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -385,13 +385,14 @@ private:
 
 Disclosure::Disclosure(const QString& title, QWidget* child, bool initiallyOpen, QWidget* parent)
     : QWidget(parent),
+      body_(new QWidget(this)),
       child_(child),
       open_(initiallyOpen),
       openness_([this] { place(); }, initiallyOpen ? 1 : 0) {
     installAccessibleControls();
+    // Made here, once the motion that it reads exists.
     header_ = new DisclosureHeader(title, openness_, this);
     header_->setChecked(open_);
-    body_ = new QWidget(this);
     child_->setParent(body_);
     child_->setVisible(open_);
     body_->installEventFilter(this);
@@ -558,15 +559,14 @@ protected:
 
 } // namespace
 
-TermChip::TermChip(const QString& label, std::function<void()> onRemove, const QString& removeTooltip,
-                   bool muted, QWidget* parent)
-    : QWidget(parent), removeTooltip_(removeTooltip) {
+TermChip::TermChip(const QString& label, std::function<void()> onRemove, QString removeTooltip, bool muted,
+                   QWidget* parent)
+    : QWidget(parent), label_(new Text(labelStyle, label, this)), removeTooltip_(std::move(removeTooltip)) {
     setMinimumHeight(28);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, onRemove ? 4 : 8, 0);
     row->setSpacing(2);
-    label_ = new Text(labelStyle, label, this);
     label_->setWrapping(false);
     label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->addWidget(label_, 1, Qt::AlignVCenter);

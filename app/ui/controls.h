@@ -142,7 +142,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    explicit DropdownBase(const QStringList& labels, QWidget* parent);
+    explicit DropdownBase(QStringList labels, QWidget* parent);
     void setCurrentIndex(int index);
     virtual void choose(int index) = 0;
     void paintEvent(QPaintEvent* event) override;
@@ -290,7 +290,7 @@ class TermChip : public QWidget {
     Q_OBJECT
 
 public:
-    TermChip(const QString& label, std::function<void()> onRemove = {}, const QString& removeTooltip = {},
+    TermChip(const QString& label, std::function<void()> onRemove = {}, QString removeTooltip = {},
              bool muted = false, QWidget* parent = nullptr);
 
     void setLabel(const QString& label);

@@ -52,6 +52,7 @@ ModalDialog* ModalDialog::open(QWidget* context, QWidget* content, int maxWidth,
 
 ModalDialog::ModalDialog(QWidget& context, QWidget* content, int maxWidth, int padding)
     : QWidget(context.window()),
+      card_(new DialogCard(this)),
       content_(content),
       maxWidth_(maxWidth),
       previousFocus_(QApplication::focusWidget()) {
@@ -63,7 +64,6 @@ ModalDialog::ModalDialog(QWidget& context, QWidget* content, int maxWidth, int p
         deleteLater();
     });
     setAttribute(Qt::WA_DeleteOnClose);
-    card_ = new DialogCard(this);
     auto* inner = new QVBoxLayout(card_);
     inner->setContentsMargins(padding, padding, padding, padding);
     inner->addWidget(content);

@@ -166,7 +166,7 @@ double widgetOpacity(const QWidget& widget) {
 PageScaffold::PageScaffold(const QString& title, const QList<QWidget*>& children, QWidget* parent)
     : PageScaffold(Header{.title = title}, children, parent) {}
 
-PageScaffold::PageScaffold(Header header, const QList<QWidget*>& children, QWidget* parent)
+PageScaffold::PageScaffold(const Header& header, const QList<QWidget*>& children, QWidget* parent)
     : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -255,20 +255,24 @@ SettingsSection::SettingsSection(const QList<QWidget*>& rows, QWidget* parent)
 SettingsSection::SettingsSection(const QString& title, const QList<QWidget*>& rows, QWidget* parent)
     : SettingsSection(Header{.title = title}, rows, parent) {}
 
-SettingsSection::SettingsSection(Header header, const QList<QWidget*>& rows, QWidget* parent)
-    : QWidget(parent), opacity_([this] { setWidgetOpacity(*card_, opacity_.value()); }, 1) {
+SettingsSection::SettingsSection(const Header& header, const QList<QWidget*>& rows, QWidget* parent)
+    : QWidget(parent),
+      header_(new QWidget(this)),
+      headerRow_(new QHBoxLayout(header_)),
+      title_(new Text(sectionTitleStyle, header.title, header_)),
+      subtitle_(new Text(captionStyle, header.subtitle, header_)),
+      card_(new SectionCard(this)),
+      rows_(new QVBoxLayout(card_)),
+      opacity_([this] { setWidgetOpacity(*card_, opacity_.value()); }, 1) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    header_ = new QWidget(this);
-    auto* headerRow = headerRow_ = new QHBoxLayout(header_);
+    QHBoxLayout* headerRow = headerRow_;
     headerRow->setContentsMargins(4, 0, 0, 12);
     headerRow->setSpacing(8);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    title_ = new Text(sectionTitleStyle, header.title, header_);
-    subtitle_ = new Text(captionStyle, header.subtitle, header_);
     titles->addWidget(title_);
     titles->addWidget(subtitle_);
     headerRow->addLayout(titles, 1);
@@ -276,8 +280,6 @@ SettingsSection::SettingsSection(Header header, const QList<QWidget*>& rows, QWi
     stack->addWidget(header_);
     setTrailing(header.trailing);
 
-    card_ = new SectionCard(this);
-    rows_ = new QVBoxLayout(card_);
     // A row's hairline lives in the 1 px between rows; the outer pixel holds the border.
     rows_->setContentsMargins(1, 1, 1, 1);
     rows_->setSpacing(1);
@@ -336,11 +338,10 @@ bool SettingsSection::rowsEnabled() const {
 SettingRow::SettingRow(const QString& title, const QString& subtitle, QWidget* trailing, QWidget* parent)
     : SettingRow(Fields{.title = title, .subtitle = subtitle, .trailing = trailing}, parent) {}
 
-SettingRow::SettingRow(Fields fields, QWidget* parent) : QWidget(parent), trailing_(fields.trailing) {
-    column_ = new QVBoxLayout(this);
+SettingRow::SettingRow(const Fields& fields, QWidget* parent)
+    : QWidget(parent), trailing_(fields.trailing), line_(new QHBoxLayout), column_(new QVBoxLayout(this)) {
     column_->setContentsMargins(20, 16, 20, 16);
     column_->setSpacing(12);
-    line_ = new QHBoxLayout;
     line_->setSpacing(0);
     if (fields.leading) {
         line_->addWidget(fields.leading, 0, Qt::AlignVCenter);
@@ -410,16 +411,14 @@ void SettingRow::changeEvent(QEvent* event) {
 
 EmptyState::EmptyState(Icon icon, const QString& title, const QString& detail, QWidget* action,
                        QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), title_(new Text(rowTitleStyle, title, this)), detailBox_(new QWidget(this)) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(24, 32, 24, 32);
     stack->setSpacing(0);
     stack->addWidget(new IconTile(icon, this), 0, Qt::AlignHCenter);
     stack->addSpacing(12);
-    title_ = new Text(rowTitleStyle, title, this);
     title_->setCentred(true);
     stack->addWidget(title_);
-    detailBox_ = new QWidget(this);
     auto* detailLayout = new QVBoxLayout(detailBox_);
     detailLayout->setContentsMargins(0, 4, 0, 0);
     detail_ = new Text(captionStyle, detail, detailBox_);
@@ -455,17 +454,18 @@ Icon toneIcon(BannerTone tone) {
 }
 
 Notice::Notice(const QString& text, BannerTone tone, SecondaryButton* action, QWidget* extra, QWidget* parent)
-    : QWidget(parent), tone_(tone) {
+    : QWidget(parent),
+      tone_(tone),
+      icon_(new IconView(toneIcon(tone), 18, toneColour(tone), this)),
+      text_(new Text(bodyStyle, text, this)) {
     setMinimumHeight(48);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(12, extra ? 12 : 8, 8, 8);
     stack->setSpacing(4);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
-    icon_ = new IconView(toneIcon(tone), 18, toneColour(tone), this);
     row->addWidget(icon_, 0, Qt::AlignVCenter);
     row->addSpacing(8);
-    text_ = new Text(bodyStyle, text, this);
     text_->setAccessibleName(text);
     row->addWidget(text_, 1, Qt::AlignVCenter);
     if (action) {

@@ -46,7 +46,7 @@ public:
     };
 
     PageScaffold(const QString& title, const QList<QWidget*>& children, QWidget* parent = nullptr);
-    PageScaffold(Header header, const QList<QWidget*>& children, QWidget* parent = nullptr);
+    PageScaffold(const Header& header, const QList<QWidget*>& children, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
     void setSubtitle(const QString& subtitle);
@@ -90,7 +90,7 @@ public:
 
     explicit SettingsSection(const QList<QWidget*>& rows, QWidget* parent = nullptr);
     SettingsSection(const QString& title, const QList<QWidget*>& rows, QWidget* parent = nullptr);
-    SettingsSection(Header header, const QList<QWidget*>& rows, QWidget* parent = nullptr);
+    SettingsSection(const Header& header, const QList<QWidget*>& rows, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
     void setSubtitle(const QString& subtitle);
@@ -132,7 +132,7 @@ public:
         bool enabled = true;
     };
 
-    explicit SettingRow(Fields fields, QWidget* parent = nullptr);
+    explicit SettingRow(const Fields& fields, QWidget* parent = nullptr);
     SettingRow(const QString& title, const QString& subtitle = {}, QWidget* trailing = nullptr,
                QWidget* parent = nullptr);
 

@@ -35,7 +35,7 @@ private:
 /// Whether the user asked the system for reduced motion. Entrances show their end at once and the
 /// voice orb stands still. Views listen to `reducedMotionChanges`.
 bool reducedMotion();
-void setReducedMotion(bool reduced);
+void setReducedMotion(bool value);
 ChangeNotifier& reducedMotionChanges();
 
 /// A number that glides to its target in 150 ms with the ease-out curve, calling `onChange` each frame.

@@ -81,7 +81,7 @@ private:
 };
 
 /// The distance of ring j's point from the centre, in units of the radius.
-double orbPointFactor(const OrbWaveState& wave, const OrbParams& params, int ring, double angle,
+double orbPointFactor(const OrbWaveState& wave, const OrbParams& params, int ring, double theta,
                       double upper);
 
 void paintOrbRings(QPainter& painter, const QRectF& box, const OrbWaveState& wave, const QColor& colour,

@@ -44,8 +44,7 @@ void ProgressBar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-BusyRing::BusyRing(int diameter, QColor colour, QWidget* parent)
-    : QWidget(parent), colour_(std::move(colour)) {
+BusyRing::BusyRing(int diameter, QColor colour, QWidget* parent) : QWidget(parent), colour_(colour) {
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

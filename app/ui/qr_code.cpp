@@ -18,8 +18,10 @@ QImage blurred(const QImage& source, double sigma) {
     const int radius = static_cast<int>(std::ceil(3 * sigma));
     std::vector<double> kernel(static_cast<std::size_t>(2 * radius + 1));
     double sum = 0;
-    for (int i = -radius; i <= radius; ++i)
-        sum += kernel[static_cast<std::size_t>(i + radius)] = std::exp(-(i * i) / (2 * sigma * sigma));
+    for (int i = -radius; i <= radius; ++i) {
+        const int index = i + radius;
+        sum += kernel[static_cast<std::size_t>(index)] = std::exp(-(i * i) / (2 * sigma * sigma));
+    }
     for (double& weight : kernel)
         weight /= sum;
     const int width = grey.width();
@@ -35,8 +37,9 @@ QImage blurred(const QImage& source, double sigma) {
                     const int sx = horizontal ? x + i : x;
                     const int sy = horizontal ? y : y + i;
                     const bool inside = sx >= 0 && sx < width && sy >= 0 && sy < height;
-                    value += kernel[static_cast<std::size_t>(i + radius)] *
-                             (inside ? from.constScanLine(sy)[sx] : 255);
+                    const int index = i + radius;
+                    value +=
+                        kernel[static_cast<std::size_t>(index)] * (inside ? from.constScanLine(sy)[sx] : 255);
                 }
                 out[x] = static_cast<uchar>(std::lround(value));
             }
@@ -76,8 +79,8 @@ QImage renderQrCode(const QString& text, int size, int quietZone) {
     return image;
 }
 
-QrCodeView::QrCodeView(const QString& text, int size, QWidget* parent)
-    : QWidget(parent), text_(text), size_(size) {
+QrCodeView::QrCodeView(QString text, int size, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), size_(size) {
     setFixedSize(size, size);
     render();
 }

@@ -17,7 +17,7 @@ public:
     static constexpr int quietZone = 20;
     static constexpr double cornerRadius = 12;
 
-    QrCodeView(const QString& text, int size, QWidget* parent = nullptr);
+    QrCodeView(QString text, int size, QWidget* parent = nullptr);
 
     void setText(const QString& text);
     const QString& text() const { return text_; }

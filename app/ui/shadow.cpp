@@ -58,8 +58,10 @@ QImage pillShadow(QSizeF pill, double blur, const QColor& colour, double deviceP
     std::vector<float> alpha(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         const uchar* row = shape.constScanLine(y);
-        for (int x = 0; x < width; ++x)
-            alpha[static_cast<std::size_t>(y * width + x)] = row[x] / 255.0f;
+        for (int x = 0; x < width; ++x) {
+            const int at = y * width + x;
+            alpha[static_cast<std::size_t>(at)] = static_cast<float>(row[x]) / 255.0F;
+        }
     }
     // Three box blurs come close to a Gaussian; a blur radius r is a sigma of about 0.58 r.
     const double sigma = (blur * 0.57735 + 0.5) * devicePixelRatio;
@@ -73,8 +75,8 @@ QImage pillShadow(QSizeF pill, double blur, const QColor& colour, double deviceP
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const int a =
-                static_cast<int>(std::lround(alpha[static_cast<std::size_t>(y * width + x)] * base * 255));
+            const int at = y * width + x;
+            const int a = static_cast<int>(std::lround(alpha[static_cast<std::size_t>(at)] * base * 255));
             row[x] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), std::clamp(a, 0, 255)));
         }
     }

@@ -95,6 +95,58 @@ TEST_F(ShellTest, TheAboutPageReplaysTheFirstRunOverTheShellAndComesBack) {
     EXPECT_FALSE(controller.settings().resumeAt.has_value()) << "a replay keeps no resume point";
 }
 
+TEST_F(ShellTest, ALanguageChosenInTheReplayKeepsItOpenAndTheShellComesBackNewBelowIt) {
+    startAll(pastFirstRun());
+    click("nav.about");
+    finishAnimations();
+    click("about.replay");
+    const QPointer<QWidget> replay = root->homeView();
+    ASSERT_EQ(replay->objectName(), "onboarding");
+    const QPointer<MainShell> shell = root->shell();
+
+    auto* picker = find<QAbstractButton>("onb.lang");
+    ASSERT_NE(picker, nullptr);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, picker->rect().center());
+    QAction* korean = root->findChild<QAction*>("onb.lang.ko");
+    ASSERT_NE(korean, nullptr);
+    korean->trigger();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    settle();
+
+    EXPECT_EQ(controller.settings().appLanguage, "ko");
+    EXPECT_EQ(root->windowTitle(), "토브린");
+    EXPECT_EQ(root->homeView(), replay.data()) << "the replay stays where it was";
+    EXPECT_EQ(find<QAbstractButton>("onb.next")->text(), lookupAppLocalizations(Locale{"ko"}).getStarted());
+    EXPECT_TRUE(shell.isNull());
+
+    click("onb.close");
+    ASSERT_TRUE(eventually([&] { return root->homeView() == root->shell(); }));
+    EXPECT_EQ(root->shell()->currentSection(), NavSection::dictation);
+    EXPECT_EQ(find<NavRailItem>("nav.history")->accessibleName(), "기록");
+}
+
+TEST_F(ShellTest, TheFirstRunGoesOnInANewLanguageAndTheQuestionIsAskedInIt) {
+    startAll({{"appLanguage", "en"}});
+    EXPECT_EQ(find<QAbstractButton>("aiConsent.agree")->text(), "Agree and continue");
+    await(menu.onMenuAction("lang.de"));
+    settle();
+    EXPECT_EQ(root->home(), Home::consent);
+    EXPECT_EQ(find<QAbstractButton>("aiConsent.agree")->text(),
+              lookupAppLocalizations(Locale{"de"}).agreeContinue());
+
+    click("aiConsent.decline");
+    ASSERT_EQ(root->home(), Home::onboarding);
+    const QPointer<QWidget> flow = root->homeView();
+    click("onb.next");
+    ASSERT_NE(find("onb.page.practice"), nullptr);
+    await(menu.onMenuAction("lang.ko"));
+    settle();
+    EXPECT_EQ(root->homeView(), flow.data()) << "the practice goes on where it is";
+    EXPECT_NE(find("onb.page.practice"), nullptr);
+    EXPECT_EQ(find<QAbstractButton>("onb.next")->text(), lookupAppLocalizations(Locale{"ko"}).done());
+}
+
 TEST_F(ShellTest, AgreeingKeepsGrantedAndASecondAgreeChangesNothing) {
     startAll({{"onboardingDone", true}});
     QPointer<AiConsentDialog> dialog = find<AiConsentDialog>("aiConsent");
@@ -177,9 +229,9 @@ TEST_F(ShellTest, TheAppearanceGlidesToItsPaletteAndUnknownOnesAreDark) {
     await(controller.applySettings(
         controller.settings().copyWith([](Settings& s) { s.appearance = "light"; })));
     EXPECT_TRUE(root->paletteMoving());
-    frames.advance(75ms);
-    EXPECT_NE(root->shownPalette(), darkPalette);
-    EXPECT_NE(root->shownPalette(), lightPalette);
+    // Four frames in, on the ease-out curve of every component.
+    frames.advance(64ms);
+    EXPECT_EQ(root->shownPalette(), darkPalette.lerp(lightPalette, easeOut(64.0 / 150)));
     finishAnimations();
     EXPECT_FALSE(root->paletteMoving());
     EXPECT_EQ(root->shownPalette(), lightPalette);

@@ -1,5 +1,6 @@
 // Not a test: pictures of the shell's screens for a person to look at. Run with
 // --gtest_also_run_disabled_tests and TOVRIN_SHOTS set to a folder.
+#include "app/ui/app_style.h"
 #include "tests/shell/shell_fixture.h"
 
 #include <QDir>
@@ -17,12 +18,16 @@ TEST_F(ShellTest, DISABLED_Screenshots) {
     const QString folder = qEnvironmentVariable("TOVRIN_SHOTS");
     ASSERT_FALSE(folder.isEmpty());
     QDir().mkpath(folder);
+    // As the program draws them: its style, its scroll bars and menus.
+    installAppLook(darkPalette);
     const std::vector<Shot> shots{
         {"consent", Json::object(), {}},
         {"onboarding", {{"aiConsent", "granted"}}, {}},
         {"shell", pastFirstRun(), NavSection::dictation},
         {"messages", pastFirstRun(), NavSection::messages},
         {"calls", pastFirstRun(), NavSection::calls},
+        {"history", pastFirstRun(), NavSection::history},
+        {"about", pastFirstRun(), NavSection::about},
     };
     bool started = false;
     for (const Shot& shot : shots) {
@@ -43,7 +48,7 @@ TEST_F(ShellTest, DISABLED_Screenshots) {
                     root->shell()->selectSection(*shot.section);
                 finishAnimations();
                 settle();
-                for (const QSize size : {QSize(760, 520), QSize(880, 600)}) {
+                for (const QSize size : {QSize(760, 520), QSize(880, 600), QSize(1200, 800)}) {
                     root->resize(size);
                     settle();
                     if (qEnvironmentVariableIsSet("TOVRIN_SHOTS_DEBUG"))

@@ -24,11 +24,13 @@ struct ShellTest : testing::Test {
         settle();
     }
 
-    void writeSettings(const Json& object) { replaceFile(folder + "/settings.json", encodeJson(object)); }
+    void writeSettings(const Json& object) const {
+        replaceFile(folder + "/settings.json", encodeJson(object));
+    }
     Json savedSettings() const { return parseJson(readFile(folder + "/settings.json")); }
 
     /// Settings of a user who is past the first run, with these on top.
-    static Json pastFirstRun(Json extra = Json::object()) {
+    static Json pastFirstRun(const Json& extra = Json::object()) {
         Json settings = {{"aiConsent", "granted"}, {"onboardingDone", true}, {"appLanguage", "en"}};
         settings.update(extra);
         return settings;
@@ -63,7 +65,7 @@ struct ShellTest : testing::Test {
         return found;
     }
 
-    void click(const QString& key) {
+    void click(const QString& key) const {
         QWidget* widget = find(key);
         ASSERT_NE(widget, nullptr) << key.toStdString();
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());

@@ -55,7 +55,8 @@ PageScaffold* galleryPage(const AppLocalizations& t, const ValueNotifier<double>
     auto* method = new SegmentedToggle<Mode>(
         {{Mode::hold, t.holdToTalk()}, {Mode::toggle, t.toggleModeDescription()}}, Mode::toggle, [](Mode) {});
     auto* appearance = new SegmentedToggle<QString>(
-        {{"system", t.appearanceSystem()}, {"light", t.light()}, {"dark", t.dark()}}, "dark", [](QString) {});
+        {{"system", t.appearanceSystem()}, {"light", t.light()}, {"dark", t.dark()}}, "dark",
+        [](const QString&) {});
     auto* disabledSection =
         new SettingsSection(t.advanced(), {
                                               new SettingRow(t.openAtLogin(), t.staysInMenuBar(),
@@ -85,10 +86,10 @@ PageScaffold* galleryPage(const AppLocalizations& t, const ValueNotifier<double>
                     new SettingRow(t.whisperMode(), t.whisperModeDescription(),
                                    new ToggleSwitch(
                                        false, [](bool) {}, t.whisperMode())),
-                    new SettingRow(
-                        t.microphone(), {},
-                        new Dropdown<QString>(
-                            {{"", t.systemDefault()}, {"usb", "USB Audio Device"}}, "", [](QString) {}, 180)),
+                    new SettingRow(t.microphone(), {},
+                                   new Dropdown<QString>(
+                                       {{"", t.systemDefault()}, {"usb", "USB Audio Device"}}, "",
+                                       [](const QString&) {}, 180)),
                 }),
             new SettingsSection(
                 {.title = t.speechRecognition(),
@@ -240,8 +241,8 @@ void measureOrb() {
             QPainter painter(&canvas);
             paintOrbRings(painter, QRectF(0, 0, size, size), wave, colour, orbParamsForSize(size), geometry);
         }
-        out << "orb " << size
-            << " px at scale 2: " << QString::number(timer.nsecsElapsed() / 1e3 / frames, 'f', 1)
+        out << "orb " << size << " px at scale 2: "
+            << QString::number(static_cast<double>(timer.nsecsElapsed()) / 1e3 / frames, 'f', 1)
             << " µs per frame\n";
     }
 }
@@ -250,7 +251,7 @@ void measureOrb() {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    installAppLook(application, lightPalette);
+    installAppLook(lightPalette);
     if (argc > 1 && QString(argv[1]) == "--bench") {
         measureOrb();
         return 0;
