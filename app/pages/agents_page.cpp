@@ -16,9 +16,13 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include <utility>
-
 namespace tovrin {
+namespace {
+
+/// The icons that lead the request and advanced rows.
+constexpr int leadingIconSize = 20;
+
+} // namespace
 
 QString agentsRequestText(const AppLocalizations& texts, const QString& agentsMdAsset) {
     QString request = texts.followLocalAgentsMdAndConnect();
@@ -50,8 +54,14 @@ AgentRow::AgentRow(CodingAgent agent, QWidget* parent) : QWidget(parent) {
                           static_cast<QWidget*>(connected_), static_cast<QWidget*>(remove_)})
         buttons->addWidget(part);
 
+    // As wide as the icons of the rows above, so that the names line up with their titles.
+    auto* leading = new QWidget;
+    leading->setFixedWidth(leadingIconSize);
+    auto* centre = new QHBoxLayout(leading);
+    centre->setContentsMargins(0, 0, 0, 0);
     dot_ = new StatusDot(ColourRole::textMuted, 8);
-    row_ = new SettingRow({.title = agentDisplayName(agent), .trailing = trailing, .leading = dot_});
+    centre->addWidget(dot_, 0, Qt::AlignCenter);
+    row_ = new SettingRow({.title = agentDisplayName(agent), .trailing = trailing, .leading = leading});
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(row_);
@@ -90,11 +100,11 @@ AgentsList::AgentsList(std::function<AgentIntegrations()> loadIntegrations, QWid
     auto* copy = new SecondaryButton(
         t.copyConnectionRequest(), [this] { copyAgentsRequest(); }, icons::contentCopy);
     copy->setObjectName("agents.request.copy");
-    auto* request =
-        new SettingRow({.title = t.connectExistingAgent(),
-                        .subtitle = t.useLocalAgentsMdFirst(),
-                        .trailing = copy,
-                        .leading = new IconView(icons::chatBubbleOutline, 20, ColourRole::textMuted)});
+    auto* request = new SettingRow(
+        {.title = t.connectExistingAgent(),
+         .subtitle = t.useLocalAgentsMdFirst(),
+         .trailing = copy,
+         .leading = new IconView(icons::chatBubbleOutline, leadingIconSize, ColourRole::textMuted)});
     request->setObjectName("agents.request");
 
     advancedSwitch_ = new ToggleSwitch(
@@ -105,10 +115,11 @@ AgentsList::AgentsList(std::function<AgentIntegrations()> loadIntegrations, QWid
         },
         t.advancedEngineFiles());
     advancedSwitch_->setObjectName("agents.advanced.toggle");
-    auto* advanced = new SettingRow({.title = t.advancedEngineFiles(),
-                                     .subtitle = t.onlyListedChangesMade(),
-                                     .trailing = advancedSwitch_,
-                                     .leading = new IconView(icons::tune, 20, ColourRole::textMuted)});
+    auto* advanced =
+        new SettingRow({.title = t.advancedEngineFiles(),
+                        .subtitle = t.onlyListedChangesMade(),
+                        .trailing = advancedSwitch_,
+                        .leading = new IconView(icons::tune, leadingIconSize, ColourRole::textMuted)});
     advanced->setObjectName("agents.advanced");
 
     section_ = new SettingsSection({.title = t.agents(), .subtitle = t.agentsFoundOn(t.thisMac())},
@@ -202,7 +213,7 @@ void AgentsList::copyAgentsRequest() {
 
 AgentsPage::AgentsPage(AppController& controller, std::function<AgentIntegrations()> loadIntegrations,
                        GuideVoicePlayerFactory makePlayer, QWidget* parent)
-    : QWidget(parent), controller_(controller), player_(makePlayer()) {
+    : QWidget(parent), player_(makePlayer()) {
     const AppLocalizations& t = localizationsOf(parent);
     list_ = new AgentsList(std::move(loadIntegrations), this);
 
@@ -211,37 +222,20 @@ AgentsPage::AgentsPage(AppController& controller, std::function<AgentIntegration
     auto* testCall = new SettingRow(t.getTestCall(), t.callsNotAvailableDevice(), callMe);
     testCall->setObjectName("agents.testCall");
 
-    const EngineSettings engine = controller.hasSettings() ? controller.settings().engine : EngineSettings();
-    picker_ = new VoicePicker(
-        engine,
-        [this](EngineSettings changed) {
-            if (controller_.hasSettings())
-                spawn(controller_.applySettings(
-                    controller_.settings().copyWith([&](Settings& settings) { settings.engine = changed; })));
-        },
-        *player_, this);
-    auto* voice =
-        new SettingRow({.title = t.talkVoice(), .subtitle = t.talkVoiceDescription(), .below = picker_});
+    auto* voice = new SettingRow({.title = t.talkVoice(),
+                                  .subtitle = t.talkVoiceDescription(),
+                                  .below = settingsVoicePicker(controller, *player_, this)});
 
     auto* page = new PageScaffold(
         {.title = t.agents(), .subtitle = t.agentsIntro()},
         {
             list_,
             new SettingsSection(t.calls(),
-                                {testCall, new ApiKeysSection(controller, ApiProvider::openai), voice}),
+                                {testCall, new ApiKeysSection(controller, ApiProvider::openai, this), voice}),
         });
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(page);
-    controller_.addListener(this, [this] {
-        if (picker_ && controller_.hasSettings())
-            picker_->setEngine(controller_.settings().engine);
-    });
-}
-
-// The picker goes before the player it listens to.
-AgentsPage::~AgentsPage() {
-    delete std::exchange(picker_, nullptr);
 }
 
 } // namespace tovrin

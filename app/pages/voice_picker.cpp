@@ -1,6 +1,7 @@
 #include "app/pages/voice_picker.h"
 
 #include "app/audio/guide_voice_player.h"
+#include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
 #include "app/ui/controls.h"
 #include "app/ui/layout.h"
@@ -210,6 +211,23 @@ void VoicePicker::selectGender(VoiceGender gender) {
     }));
     if (player_)
         spawn(player_->play(voiceSamplePath(defaultVoiceFor(gender), sampleLanguage())));
+}
+
+VoicePicker* settingsVoicePicker(AppController& controller, GuideVoicePlayer& player, QWidget* parent) {
+    const EngineSettings engine = controller.hasSettings() ? controller.settings().engine : EngineSettings();
+    auto* picker = new VoicePicker(
+        engine,
+        [&controller](const EngineSettings& changed) {
+            if (controller.hasSettings())
+                spawn(controller.applySettings(
+                    controller.settings().copyWith([&](Settings& settings) { settings.engine = changed; })));
+        },
+        player, parent);
+    controller.addListener(picker, [&controller, picker] {
+        if (controller.hasSettings())
+            picker->setEngine(controller.settings().engine);
+    });
+    return picker;
 }
 
 } // namespace tovrin

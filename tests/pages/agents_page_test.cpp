@@ -1,12 +1,14 @@
 #include "app/pages/agents_page.h"
 
 #include "app/pages/agent_change_dialog.h"
+#include "app/pages/api_keys_dialog.h"
 #include "app/ui/controls.h"
 #include "app/ui/layout.h"
 #include "app/ui/selectable_text.h"
 #include "app/ui/text.h"
 #include "app/ui/toast.h"
 #include "tests/agents/agent_home.h"
+#include "tests/pages/page_fixture.h"
 #include "tests/pages/shown_page.h"
 #include "tests/support/fake_guide_voice_player.h"
 
@@ -238,8 +240,14 @@ TEST_F(AgentsPageTest, FitsTheSmallestWindowInEveryLanguageAndPalette) {
     home.makeFolder("/.hermes");
     for (const auto& [name, language, palette] : looks()) {
         openPage(language, *palette);
+        // Beside the rail of a main window of the smallest size.
+        window->resize(pageArea);
+        settle();
         click("agents.advanced.toggle");
         EXPECT_THAT(overflowing(), IsEmpty()) << name.toStdString();
+        const AppLocalizations& t = localizationsOf(window.get());
+        EXPECT_EQ(window->findChild<ApiKeysSection*>()->titleText()->text(), t.apiKeyLabel("OpenAI"))
+            << "in the page's language, " << name.toStdString();
         screenshot("agents-" + name);
     }
 }
