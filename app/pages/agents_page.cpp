@@ -22,6 +22,20 @@ namespace {
 /// The icons that lead the request and advanced rows.
 constexpr int leadingIconSize = 20;
 
+/// A leading slot as wide as the icons, so that the titles of all rows start in one line.
+QWidget* leadingSlot(QWidget* content) {
+    auto* slot = new QWidget;
+    slot->setFixedWidth(leadingIconSize);
+    auto* centre = new QHBoxLayout(slot);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(content, 0, Qt::AlignCenter);
+    return slot;
+}
+
+QWidget* leadingIcon(Icon icon) {
+    return leadingSlot(new IconView(icon, leadingIconSize, ColourRole::textMuted));
+}
+
 } // namespace
 
 QString agentsRequestText(const AppLocalizations& texts, const QString& agentsMdAsset) {
@@ -32,7 +46,8 @@ QString agentsRequestText(const AppLocalizations& texts, const QString& agentsMd
     return request;
 }
 
-AgentRow::AgentRow(CodingAgent agent, QWidget* parent) : QWidget(parent) {
+AgentRow::AgentRow(CodingAgent agent, QWidget* parent)
+    : QWidget(parent), dot_(new StatusDot(ColourRole::textMuted, 8)) {
     const AppLocalizations& t = localizationsOf(parent);
     const QString id = agentId(agent);
     setObjectName("agents." + id);
@@ -54,14 +69,8 @@ AgentRow::AgentRow(CodingAgent agent, QWidget* parent) : QWidget(parent) {
                           static_cast<QWidget*>(connected_), static_cast<QWidget*>(remove_)})
         buttons->addWidget(part);
 
-    // As wide as the icons of the rows above, so that the names line up with their titles.
-    auto* leading = new QWidget;
-    leading->setFixedWidth(leadingIconSize);
-    auto* centre = new QHBoxLayout(leading);
-    centre->setContentsMargins(0, 0, 0, 0);
-    dot_ = new StatusDot(ColourRole::textMuted, 8);
-    centre->addWidget(dot_, 0, Qt::AlignCenter);
-    row_ = new SettingRow({.title = agentDisplayName(agent), .trailing = trailing, .leading = leading});
+    row_ = new SettingRow(
+        {.title = agentDisplayName(agent), .trailing = trailing, .leading = leadingSlot(dot_)});
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(row_);
@@ -100,11 +109,11 @@ AgentsList::AgentsList(std::function<AgentIntegrations()> loadIntegrations, QWid
     auto* copy = new SecondaryButton(
         t.copyConnectionRequest(), [this] { copyAgentsRequest(); }, icons::contentCopy);
     copy->setObjectName("agents.request.copy");
-    auto* request = new SettingRow(
-        {.title = t.connectExistingAgent(),
-         .subtitle = t.useLocalAgentsMdFirst(),
-         .trailing = copy,
-         .leading = new IconView(icons::chatBubbleOutline, leadingIconSize, ColourRole::textMuted)});
+    auto* request = new SettingRow({.title = t.connectExistingAgent(),
+                                    .subtitle = t.useLocalAgentsMdFirst(),
+                                    .trailing = copy,
+                                    .leading = leadingIcon(icons::chatBubbleOutline)},
+                                   this);
     request->setObjectName("agents.request");
 
     advancedSwitch_ = new ToggleSwitch(
@@ -115,11 +124,11 @@ AgentsList::AgentsList(std::function<AgentIntegrations()> loadIntegrations, QWid
         },
         t.advancedEngineFiles());
     advancedSwitch_->setObjectName("agents.advanced.toggle");
-    auto* advanced =
-        new SettingRow({.title = t.advancedEngineFiles(),
-                        .subtitle = t.onlyListedChangesMade(),
-                        .trailing = advancedSwitch_,
-                        .leading = new IconView(icons::tune, leadingIconSize, ColourRole::textMuted)});
+    auto* advanced = new SettingRow({.title = t.advancedEngineFiles(),
+                                     .subtitle = t.onlyListedChangesMade(),
+                                     .trailing = advancedSwitch_,
+                                     .leading = leadingIcon(icons::tune)},
+                                    this);
     advanced->setObjectName("agents.advanced");
 
     section_ = new SettingsSection({.title = t.agents(), .subtitle = t.agentsFoundOn(t.thisMac())},
@@ -198,7 +207,7 @@ Task<> AgentsList::runChange(QPointer<AgentsList> list, std::shared_ptr<const Ag
         [view](AgentPlan plan, bool mcpPresent) {
             return confirmAgentPlan(view, std::move(plan), mcpPresent);
         },
-        [view](AgentToast toast) {
+        [view](const AgentToast& toast) {
             if (view)
                 showToast(view, toast.text, toast.checkMark ? icons::check : Icon{});
         });
@@ -212,7 +221,7 @@ void AgentsList::copyAgentsRequest() {
 }
 
 AgentsPage::AgentsPage(AppController& controller, std::function<AgentIntegrations()> loadIntegrations,
-                       GuideVoicePlayerFactory makePlayer, QWidget* parent)
+                       const GuideVoicePlayerFactory& makePlayer, QWidget* parent)
     : QWidget(parent), player_(makePlayer()) {
     const AppLocalizations& t = localizationsOf(parent);
     list_ = new AgentsList(std::move(loadIntegrations), this);

@@ -86,7 +86,7 @@ class AgentsPage : public QWidget {
 public:
     AgentsPage(AppController& controller,
                std::function<AgentIntegrations()> loadIntegrations = loadAgentIntegrations,
-               GuideVoicePlayerFactory makePlayer = createGuideVoicePlayer, QWidget* parent = nullptr);
+               const GuideVoicePlayerFactory& makePlayer = createGuideVoicePlayer, QWidget* parent = nullptr);
 
     AgentsList* list() const { return list_; }
 

@@ -8,10 +8,9 @@
 
 namespace tovrin {
 
-VoicePage::VoicePage(AppController& controller, GuideVoicePlayerFactory makePlayer, QWidget* parent)
-    : QWidget(parent), player_(makePlayer()) {
+VoicePage::VoicePage(AppController& controller, const GuideVoicePlayerFactory& makePlayer, QWidget* parent)
+    : QWidget(parent), player_(makePlayer()), picker_(settingsVoicePicker(controller, *player_, this)) {
     const AppLocalizations& t = localizationsOf(parent);
-    picker_ = settingsVoicePicker(controller, *player_, this);
     auto* row = new QWidget;
     auto* padding = new QVBoxLayout(row);
     padding->setContentsMargins(16, 16, 16, 16);

@@ -17,7 +17,8 @@ class VoicePage : public QWidget {
 
 public:
     /// `makePlayer` gives the page its own player for the samples, which goes with the page.
-    explicit VoicePage(AppController& controller, GuideVoicePlayerFactory makePlayer = createGuideVoicePlayer,
+    explicit VoicePage(AppController& controller,
+                       const GuideVoicePlayerFactory& makePlayer = createGuideVoicePlayer,
                        QWidget* parent = nullptr);
 
     VoicePicker* picker() const { return picker_; }

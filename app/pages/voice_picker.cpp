@@ -25,13 +25,12 @@ std::vector<Voice> allOtherVoices() {
 
 VoiceCard::VoiceCard(bool prominent, std::function<void()> onSelect, std::function<void()> onPlay,
                      QWidget* parent)
-    : ChoiceCard(prominent ? 20 : 16, parent), prominent_(prominent) {
+    : ChoiceCard(prominent ? 20 : 16, parent), dot_(new SelectionDot(false, this)) {
     const AppLocalizations& t = localizationsOf(parent);
     auto* row = new QHBoxLayout(this);
     const int padding = prominent ? 20 : 14;
     row->setContentsMargins(16, padding, 12, padding);
     row->setSpacing(12);
-    dot_ = new SelectionDot(false, this);
     row->addWidget(dot_, 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout;

@@ -39,7 +39,6 @@ public:
 
 private:
     Voice voice_;
-    bool prominent_;
     SelectionDot* dot_;
     Text* name_;
     TermChip* badge_;

@@ -52,7 +52,7 @@ struct AgentsPageTest : ShownPageTest {
     QString dialogTitle() const { return find<QLabel>("agents.plan.title")->text(); }
 
     /// Until the dialog is gone and the list has read the agents again.
-    void finishChange() {
+    void finishChange() const {
         ASSERT_TRUE(eventually([&] { return !dialog(); }));
         settle();
         ASSERT_TRUE(eventually([&] { return currentToast() != nullptr; }));
