@@ -52,6 +52,7 @@ TEST_F(VoicePageTest, TheDefaultVoiceLeadsWithTheListClosed) {
     EXPECT_FALSE(page->picker()->expanded());
     EXPECT_FALSE(showing("voice.card.nira"));
     EXPECT_EQ(find<QAbstractButton>("voice.more")->text(), "More voices  4");
+    screenshot("voice-default");
 }
 
 TEST_F(VoicePageTest, ChoosingAnotherVoiceStoresItAndOpensTheListNextTime) {
@@ -90,6 +91,7 @@ TEST_F(VoicePageTest, MaleHasOneVoiceAndGreetsInIt) {
     EXPECT_EQ(find<QLabel>("voice.onlyVoice")->text(), "Cedar is the only male voice for now.");
     EXPECT_FALSE(showing("voice.card.nira"));
     EXPECT_EQ(find<QAbstractButton>("voice.more")->text(), "More voices");
+    screenshot("voice-male");
 }
 
 TEST_F(VoicePageTest, TheChosenGenderAgainReturnsToItsDefaultOnlyFromAnother) {
