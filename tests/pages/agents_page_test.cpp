@@ -249,6 +249,16 @@ TEST_F(AgentsPageTest, FitsTheSmallestWindowInEveryLanguageAndPalette) {
         EXPECT_EQ(window->findChild<ApiKeysSection*>()->titleText()->text(), t.apiKeyLabel("OpenAI"))
             << "in the page's language, " << name.toStdString();
         screenshot("agents-" + name);
+
+        click("agents.hermes.connect");
+        ASSERT_TRUE(dialog());
+        EXPECT_EQ(dialogTitle(), t.connectAgentQuestion("Hermes Agent"));
+        EXPECT_LE(dialog()->width(), 560);
+        for (const QWidget* card : dialog()->findChildren<AgentStepCard*>())
+            EXPECT_LE(card->geometry().right(), card->parentWidget()->width()) << name.toStdString();
+        screenshot("agents-dialog-" + name);
+        click("agents.plan.cancel");
+        ASSERT_TRUE(eventually([&] { return !dialog(); }));
     }
 }
 
