@@ -5,6 +5,8 @@
 #include "app/agents/agent_integration.h"
 #include "app/agents/config_text.h"
 
+#include <QRegularExpression>
+
 namespace tovrin {
 namespace {
 
@@ -33,6 +35,13 @@ AgentStep commandStep(bool found, const QStringList& command, bool remove) {
 }
 
 } // namespace
+
+bool hasOwnHookCommand(const QString& text) {
+    static const QRegularExpression pattern(
+        R"((?:^|[/\\'"\s])(?:tovrin|brisko)(?:\.exe)?(?:\\?["'])?\s+hook\b)",
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(text).hasMatch();
+}
 
 Json parseJsonObject(const std::optional<QString>& text, const QString& path) {
     if (!text || text->trimmed().isEmpty())
