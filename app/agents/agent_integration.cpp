@@ -3,7 +3,6 @@
 #include "app/agents/config_text.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace tovrin {
 namespace {
@@ -68,66 +67,6 @@ AgentIntegrations agentIntegrations(const AgentEnvironment& environment) {
     return {std::make_shared<ClaudeCodeIntegration>(environment),
             std::make_shared<CodexIntegration>(environment),
             std::make_shared<HermesIntegration>(environment)};
-}
-
-bool hasOwnHookCommand(const QString& text) {
-    static const QRegularExpression pattern(
-        R"((?:^|[/\\'"\s])(?:tovrin|brisko)(?:\.exe)?(?:\\?["'])?\s+hook\b)",
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(text).hasMatch();
-}
-
-std::optional<QString> codexMcpHeader(const QString& text) {
-    const QStringList lines = splitConfigLines(text);
-    for (const QString& name : ownServerNames) {
-        const QString header = "[mcp_servers." + name + "]";
-        // A table header stands at the start of its line, so a comment or a value that mentions it is none.
-        for (const QString& line : lines) {
-            if (line.trimmed().startsWith(header))
-                return header;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> findCodexNotify(const QString& text) {
-    static const QRegularExpression notify(R"(\Anotify\s*=)");
-    for (const QString& line : splitConfigLines(text)) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(u'['))
-            return std::nullopt;
-        if (notify.match(trimmed).hasMatch())
-            return trimmed;
-    }
-    return std::nullopt;
-}
-
-bool codexHasOwnNotify(const QString& text) {
-    const std::optional<QString> line = findCodexNotify(text);
-    return line && (line->contains("tovrin") || line->contains("brisko"));
-}
-
-bool hermesHasMcp(const QString& text) {
-    if (hasMarkedBlock(text, "mcp"))
-        return true;
-    const QStringList children = yamlChildKeys(text, "mcp_servers");
-    return std::ranges::any_of(ownServerNames, [&](const QString& name) { return children.contains(name); });
-}
-
-bool CodexIntegration::hasMcp() const {
-    return codexMcpHeader(readTextOrEmpty(configPath())).has_value();
-}
-
-bool CodexIntegration::hasDoneHook() const {
-    return codexHasOwnNotify(readTextOrEmpty(configPath()));
-}
-
-bool HermesIntegration::hasMcp() const {
-    return hermesHasMcp(readTextOrEmpty(configPath()));
-}
-
-bool HermesIntegration::hasDoneHook() const {
-    return readTextOrEmpty(configPath()).contains("hook hermes-done");
 }
 
 } // namespace tovrin

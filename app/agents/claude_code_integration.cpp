@@ -5,8 +5,13 @@
 #include "app/agents/agent_integration.h"
 #include "app/agents/config_text.h"
 
+#include <QRegularExpression>
+
 namespace tovrin {
 namespace {
+
+/// How deep the program's reader of JSON keeps a value (it keeps less than this with certainty).
+constexpr int maxKeptDepth = 200;
 
 bool isOwnHook(const Json& hook) {
     return hook.is_object() && hasOwnHookCommand(asText(member(hook, "command")).value_or(QString()));
@@ -31,6 +36,13 @@ AgentStep commandStep(bool found, const QStringList& command, bool remove) {
 
 } // namespace
 
+bool hasOwnHookCommand(const QString& text) {
+    static const QRegularExpression pattern(
+        R"((?:^|[/\\'"\s])(?:tovrin|brisko)(?:\.exe)?(?:\\?["'])?\s+hook\b)",
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(text).hasMatch();
+}
+
 Json parseJsonObject(const std::optional<QString>& text, const QString& path) {
     if (!text || text->trimmed().isEmpty())
         return Json::object();
@@ -40,6 +52,26 @@ Json parseJsonObject(const std::optional<QString>& text, const QString& path) {
     if (!json->is_object())
         throw AgentPlanError(path + " does not hold a JSON object");
     return std::move(*json);
+}
+
+Json parseJsonObjectExactly(const std::optional<QString>& text, const QString& path) {
+    Json lenient = parseJsonObject(text, path);
+    if (!text || text->trimmed().isEmpty())
+        return lenient;
+    // The lenient reader takes a lone surrogate or a number beyond a double as a nearby value, and cuts
+    // off what nests deeper than it keeps; written back, any of them would change the file.
+    const QByteArray bytes = text->toUtf8();
+    int deepest = 0;
+    const Json exact = Json::parse(
+        bytes.begin(), bytes.end(),
+        [&deepest](int depth, Json::parse_event_t /*event*/, Json& /*parsed*/) {
+            deepest = std::max(deepest, depth);
+            return true;
+        },
+        false);
+    if (exact.is_discarded() || deepest >= maxKeptDepth)
+        throw AgentPlanError(path + " holds values that could not be written back as they are");
+    return lenient;
 }
 
 Json claudeStopHookEntry(const QString& command) {
@@ -181,20 +213,21 @@ AgentPlan ClaudeCodeIntegration::plan(bool remove) const {
                                              claudeMcpAddCommand(program, environment().toolPath()), false));
         if (!ownHook) {
             const Json snippet{{"hooks", {{"Stop", Json::array({claudeStopHookEntry(stopCommand())})}}}};
+            const Json edited = addClaudeStopHook(parseJsonObjectExactly(previous, path), stopCommand());
             plan.steps.push_back({.kind = StepKind::editFile,
                                   .purposes = {AgentPurpose::doneHook},
                                   .path = path,
                                   .snippet = prettyJson(snippet),
                                   .previousText = previous,
-                                  .newText = prettyJson(addClaudeStopHook(settings, stopCommand())) + "\n"});
+                                  .newText = prettyJson(edited) + "\n"});
         }
         return plan;
     }
     for (const QString& name : mcpNames())
         plan.steps.push_back(commandStep(found.has_value(), claudeMcpRemoveCommand(program, name), true));
-    const ClaudeHookRemoval removal = removeOwnClaudeHooks(settings);
     // The raw text may name the tool elsewhere than in a hook; then there is nothing to rewrite.
-    if (ownHook && !removal.removed.isEmpty()) {
+    if (ownHook && !removeOwnClaudeHooks(settings).removed.isEmpty()) {
+        const ClaudeHookRemoval removal = removeOwnClaudeHooks(parseJsonObjectExactly(previous, path));
         plan.steps.push_back({.kind = StepKind::editFile,
                               .purposes = {AgentPurpose::doneHook},
                               .path = path,

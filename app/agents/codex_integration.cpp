@@ -1,7 +1,10 @@
-// Codex: the notify setting and the MCP server table in `~/.codex/config.toml`, each between markers.
+// Codex: the notify setting and the MCP server table in `~/.codex/config.toml`, found as text and added
+// between markers.
 #include "app/agents/agent_integration.h"
 #include "app/agents/config_text.h"
 #include "app/agents/text_plan.h"
+
+#include <QRegularExpression>
 
 namespace tovrin {
 namespace {
@@ -17,6 +20,44 @@ QStringList mcpLines(const QString& tool) {
 }
 
 } // namespace
+
+std::optional<QString> codexMcpHeader(const QString& text) {
+    const QStringList lines = splitConfigLines(text);
+    for (const QString& name : ownServerNames) {
+        const QString header = "[mcp_servers." + name + "]";
+        // A table header stands at the start of its line, so a comment or a value that mentions it is none.
+        for (const QString& line : lines) {
+            if (line.trimmed().startsWith(header))
+                return header;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> findCodexNotify(const QString& text) {
+    static const QRegularExpression notify(R"(\Anotify\s*=)");
+    for (const QString& line : splitConfigLines(text)) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(u'['))
+            return std::nullopt;
+        if (notify.match(trimmed).hasMatch())
+            return trimmed;
+    }
+    return std::nullopt;
+}
+
+bool codexHasOwnNotify(const QString& text) {
+    const std::optional<QString> line = findCodexNotify(text);
+    return line && (line->contains("tovrin") || line->contains("brisko"));
+}
+
+bool CodexIntegration::hasMcp() const {
+    return codexMcpHeader(readTextOrEmpty(configPath())).has_value();
+}
+
+bool CodexIntegration::hasDoneHook() const {
+    return codexHasOwnNotify(readTextOrEmpty(configPath()));
+}
 
 AgentPlan CodexIntegration::plan(bool remove) const {
     TextPlan plan(agent(), configPath(), remove);

@@ -32,6 +32,21 @@ QStringList underKey(const QString& key, const QStringList& lines) {
 
 } // namespace
 
+bool hermesHasMcp(const QString& text) {
+    if (hasMarkedBlock(text, "mcp"))
+        return true;
+    const QStringList children = yamlChildKeys(text, "mcp_servers");
+    return std::ranges::any_of(ownServerNames, [&](const QString& name) { return children.contains(name); });
+}
+
+bool HermesIntegration::hasMcp() const {
+    return hermesHasMcp(readTextOrEmpty(configPath()));
+}
+
+bool HermesIntegration::hasDoneHook() const {
+    return readTextOrEmpty(configPath()).contains("hook hermes-done");
+}
+
 AgentPlan HermesIntegration::plan(bool remove) const {
     TextPlan plan(agent(), configPath(), remove);
     const QString& file = plan.original();

@@ -16,9 +16,27 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include <utility>
-
 namespace tovrin {
+namespace {
+
+/// The icons that lead the request and advanced rows.
+constexpr int leadingIconSize = 20;
+
+/// A leading slot as wide as the icons, so that the titles of all rows start in one line.
+QWidget* leadingSlot(QWidget* content) {
+    auto* slot = new QWidget;
+    slot->setFixedWidth(leadingIconSize);
+    auto* centre = new QHBoxLayout(slot);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(content, 0, Qt::AlignCenter);
+    return slot;
+}
+
+QWidget* leadingIcon(Icon icon) {
+    return leadingSlot(new IconView(icon, leadingIconSize, ColourRole::textMuted));
+}
+
+} // namespace
 
 QString agentsRequestText(const AppLocalizations& texts, const QString& agentsMdAsset) {
     QString request = texts.followLocalAgentsMdAndConnect();
@@ -28,7 +46,8 @@ QString agentsRequestText(const AppLocalizations& texts, const QString& agentsMd
     return request;
 }
 
-AgentRow::AgentRow(CodingAgent agent, QWidget* parent) : QWidget(parent) {
+AgentRow::AgentRow(CodingAgent agent, QWidget* parent)
+    : QWidget(parent), dot_(new StatusDot(ColourRole::textMuted, 8)) {
     const AppLocalizations& t = localizationsOf(parent);
     const QString id = agentId(agent);
     setObjectName("agents." + id);
@@ -50,8 +69,8 @@ AgentRow::AgentRow(CodingAgent agent, QWidget* parent) : QWidget(parent) {
                           static_cast<QWidget*>(connected_), static_cast<QWidget*>(remove_)})
         buttons->addWidget(part);
 
-    dot_ = new StatusDot(ColourRole::textMuted, 8);
-    row_ = new SettingRow({.title = agentDisplayName(agent), .trailing = trailing, .leading = dot_});
+    row_ = new SettingRow(
+        {.title = agentDisplayName(agent), .trailing = trailing, .leading = leadingSlot(dot_)});
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(row_);
@@ -90,11 +109,11 @@ AgentsList::AgentsList(std::function<AgentIntegrations()> loadIntegrations, QWid
     auto* copy = new SecondaryButton(
         t.copyConnectionRequest(), [this] { copyAgentsRequest(); }, icons::contentCopy);
     copy->setObjectName("agents.request.copy");
-    auto* request =
-        new SettingRow({.title = t.connectExistingAgent(),
-                        .subtitle = t.useLocalAgentsMdFirst(),
-                        .trailing = copy,
-                        .leading = new IconView(icons::chatBubbleOutline, 20, ColourRole::textMuted)});
+    auto* request = new SettingRow({.title = t.connectExistingAgent(),
+                                    .subtitle = t.useLocalAgentsMdFirst(),
+                                    .trailing = copy,
+                                    .leading = leadingIcon(icons::chatBubbleOutline)},
+                                   this);
     request->setObjectName("agents.request");
 
     advancedSwitch_ = new ToggleSwitch(
@@ -108,7 +127,8 @@ AgentsList::AgentsList(std::function<AgentIntegrations()> loadIntegrations, QWid
     auto* advanced = new SettingRow({.title = t.advancedEngineFiles(),
                                      .subtitle = t.onlyListedChangesMade(),
                                      .trailing = advancedSwitch_,
-                                     .leading = new IconView(icons::tune, 20, ColourRole::textMuted)});
+                                     .leading = leadingIcon(icons::tune)},
+                                    this);
     advanced->setObjectName("agents.advanced");
 
     section_ = new SettingsSection({.title = t.agents(), .subtitle = t.agentsFoundOn(t.thisMac())},
@@ -187,7 +207,7 @@ Task<> AgentsList::runChange(QPointer<AgentsList> list, std::shared_ptr<const Ag
         [view](AgentPlan plan, bool mcpPresent) {
             return confirmAgentPlan(view, std::move(plan), mcpPresent);
         },
-        [view](AgentToast toast) {
+        [view](const AgentToast& toast) {
             if (view)
                 showToast(view, toast.text, toast.checkMark ? icons::check : Icon{});
         });
@@ -201,8 +221,8 @@ void AgentsList::copyAgentsRequest() {
 }
 
 AgentsPage::AgentsPage(AppController& controller, std::function<AgentIntegrations()> loadIntegrations,
-                       GuideVoicePlayerFactory makePlayer, QWidget* parent)
-    : QWidget(parent), controller_(controller), player_(makePlayer()) {
+                       const GuideVoicePlayerFactory& makePlayer, QWidget* parent)
+    : QWidget(parent), player_(makePlayer()) {
     const AppLocalizations& t = localizationsOf(parent);
     list_ = new AgentsList(std::move(loadIntegrations), this);
 
@@ -211,37 +231,20 @@ AgentsPage::AgentsPage(AppController& controller, std::function<AgentIntegration
     auto* testCall = new SettingRow(t.getTestCall(), t.callsNotAvailableDevice(), callMe);
     testCall->setObjectName("agents.testCall");
 
-    const EngineSettings engine = controller.hasSettings() ? controller.settings().engine : EngineSettings();
-    picker_ = new VoicePicker(
-        engine,
-        [this](EngineSettings changed) {
-            if (controller_.hasSettings())
-                spawn(controller_.applySettings(
-                    controller_.settings().copyWith([&](Settings& settings) { settings.engine = changed; })));
-        },
-        *player_, this);
-    auto* voice =
-        new SettingRow({.title = t.talkVoice(), .subtitle = t.talkVoiceDescription(), .below = picker_});
+    auto* voice = new SettingRow({.title = t.talkVoice(),
+                                  .subtitle = t.talkVoiceDescription(),
+                                  .below = settingsVoicePicker(controller, *player_, this)});
 
     auto* page = new PageScaffold(
         {.title = t.agents(), .subtitle = t.agentsIntro()},
         {
             list_,
             new SettingsSection(t.calls(),
-                                {testCall, new ApiKeysSection(controller, ApiProvider::openai), voice}),
+                                {testCall, new ApiKeysSection(controller, ApiProvider::openai, this), voice}),
         });
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(page);
-    controller_.addListener(this, [this] {
-        if (picker_ && controller_.hasSettings())
-            picker_->setEngine(controller_.settings().engine);
-    });
-}
-
-// The picker goes before the player it listens to.
-AgentsPage::~AgentsPage() {
-    delete std::exchange(picker_, nullptr);
 }
 
 } // namespace tovrin

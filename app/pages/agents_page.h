@@ -21,7 +21,6 @@ class SettingsSection;
 class StatusDot;
 class Text;
 class ToggleSwitch;
-class VoicePicker;
 
 /// The request to paste into an agent: the bundled agents.md after it, when it can be read.
 QString agentsRequestText(const AppLocalizations& texts, const QString& agentsMdAsset = ":/assets/agents.md");
@@ -87,16 +86,13 @@ class AgentsPage : public QWidget {
 public:
     AgentsPage(AppController& controller,
                std::function<AgentIntegrations()> loadIntegrations = loadAgentIntegrations,
-               GuideVoicePlayerFactory makePlayer = createGuideVoicePlayer, QWidget* parent = nullptr);
-    ~AgentsPage() override;
+               const GuideVoicePlayerFactory& makePlayer = createGuideVoicePlayer, QWidget* parent = nullptr);
 
     AgentsList* list() const { return list_; }
 
 private:
-    AppController& controller_;
     std::shared_ptr<GuideVoicePlayer> player_;
     AgentsList* list_;
-    VoicePicker* picker_;
 };
 
 } // namespace tovrin

@@ -17,14 +17,13 @@ class VoicePage : public QWidget {
 
 public:
     /// `makePlayer` gives the page its own player for the samples, which goes with the page.
-    explicit VoicePage(AppController& controller, GuideVoicePlayerFactory makePlayer = createGuideVoicePlayer,
+    explicit VoicePage(AppController& controller,
+                       const GuideVoicePlayerFactory& makePlayer = createGuideVoicePlayer,
                        QWidget* parent = nullptr);
-    ~VoicePage() override;
 
     VoicePicker* picker() const { return picker_; }
 
 private:
-    AppController& controller_;
     std::shared_ptr<GuideVoicePlayer> player_;
     VoicePicker* picker_;
 };

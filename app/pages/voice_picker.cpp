@@ -1,6 +1,7 @@
 #include "app/pages/voice_picker.h"
 
 #include "app/audio/guide_voice_player.h"
+#include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
 #include "app/ui/controls.h"
 #include "app/ui/layout.h"
@@ -24,13 +25,12 @@ std::vector<Voice> allOtherVoices() {
 
 VoiceCard::VoiceCard(bool prominent, std::function<void()> onSelect, std::function<void()> onPlay,
                      QWidget* parent)
-    : ChoiceCard(prominent ? 20 : 16, parent), prominent_(prominent) {
+    : ChoiceCard(prominent ? 20 : 16, parent), dot_(new SelectionDot(false, this)) {
     const AppLocalizations& t = localizationsOf(parent);
     auto* row = new QHBoxLayout(this);
     const int padding = prominent ? 20 : 14;
     row->setContentsMargins(16, padding, 12, padding);
     row->setSpacing(12);
-    dot_ = new SelectionDot(false, this);
     row->addWidget(dot_, 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout;
@@ -210,6 +210,23 @@ void VoicePicker::selectGender(VoiceGender gender) {
     }));
     if (player_)
         spawn(player_->play(voiceSamplePath(defaultVoiceFor(gender), sampleLanguage())));
+}
+
+VoicePicker* settingsVoicePicker(AppController& controller, GuideVoicePlayer& player, QWidget* parent) {
+    const EngineSettings engine = controller.hasSettings() ? controller.settings().engine : EngineSettings();
+    auto* picker = new VoicePicker(
+        engine,
+        [&controller](const EngineSettings& changed) {
+            if (controller.hasSettings())
+                spawn(controller.applySettings(
+                    controller.settings().copyWith([&](Settings& settings) { settings.engine = changed; })));
+        },
+        player, parent);
+    controller.addListener(picker, [&controller, picker] {
+        if (controller.hasSettings())
+            picker->setEngine(controller.settings().engine);
+    });
+    return picker;
 }
 
 } // namespace tovrin

@@ -13,6 +13,7 @@
 
 namespace tovrin {
 
+class AppController;
 class Disclosure;
 class GuideVoicePlayer;
 class SecondaryButton;
@@ -38,7 +39,6 @@ public:
 
 private:
     Voice voice_;
-    bool prominent_;
     SelectionDot* dot_;
     Text* name_;
     TermChip* badge_;
@@ -50,8 +50,8 @@ class VoicePicker : public QWidget {
     Q_OBJECT
 
 public:
-    /// `onChanged` gets the whole new engine settings, once for each choice. The player must outlive the
-    /// picker, or be replaced before it goes.
+    /// `onChanged` gets the whole new engine settings, once for each choice. A player that goes first
+    /// leaves the picker silent.
     VoicePicker(const EngineSettings& engine, std::function<void(EngineSettings)> onChanged,
                 GuideVoicePlayer& player, QWidget* parent = nullptr);
 
@@ -80,5 +80,9 @@ private:
     Text* onlyVoice_;
     std::vector<VoiceCard*> others_;
 };
+
+/// The picker over the controller's settings, as the voice and agents pages show it: it follows every
+/// change of them and saves each choice through the controller, without waiting for the save.
+VoicePicker* settingsVoicePicker(AppController& controller, GuideVoicePlayer& player, QWidget* parent);
 
 } // namespace tovrin

@@ -176,6 +176,19 @@ TEST(ClaudeCodePlan, MakesNoPlanOverSettingsItCantEdit) {
             EXPECT_THROW(planOf(home, CodingAgent::claudeCode, remove), AgentPlanError)
                 << settings.toStdString();
     }
+    // JSON that reads only as a nearby value would come back changed.
+    const QString deep = QString("[").repeated(300) + QString("]").repeated(300);
+    for (const QString& settings :
+         {QString(R"({"note": "\ud800"})"), QString(R"({"limit": 1e400})"), R"({"deep": )" + deep + "}"}) {
+        home.write("/.claude/settings.json", settings);
+        EXPECT_THROW(planOf(home, CodingAgent::claudeCode, false), AgentPlanError) << settings.toStdString();
+        home.write("/.claude/settings.json",
+                   R"({"hooks": {"Stop": [{"hooks": [{"command": "tovrin hook x"}]}]}, "x": )" +
+                       settings.mid(settings.indexOf(':') + 1));
+        EXPECT_THROW(planOf(home, CodingAgent::claudeCode, true), AgentPlanError) << settings.toStdString();
+        EXPECT_THAT(kindsOf(planOf(home, CodingAgent::claudeCode, false)), ElementsAre(StepKind::runCommand))
+            << "nothing to write, nothing changed";
+    }
     writeFile(home.path("/.claude/settings.json"), "{\"model\": \"caf\xe9\"}");
     EXPECT_THROW(planOf(home, CodingAgent::claudeCode, false), FormatError);
     home.write("/.claude/settings.json", " \n");

@@ -1,12 +1,14 @@
 #include "app/pages/agents_page.h"
 
 #include "app/pages/agent_change_dialog.h"
+#include "app/pages/api_keys_dialog.h"
 #include "app/ui/controls.h"
 #include "app/ui/layout.h"
 #include "app/ui/selectable_text.h"
 #include "app/ui/text.h"
 #include "app/ui/toast.h"
 #include "tests/agents/agent_home.h"
+#include "tests/pages/page_fixture.h"
 #include "tests/pages/shown_page.h"
 #include "tests/support/fake_guide_voice_player.h"
 
@@ -50,7 +52,7 @@ struct AgentsPageTest : ShownPageTest {
     QString dialogTitle() const { return find<QLabel>("agents.plan.title")->text(); }
 
     /// Until the dialog is gone and the list has read the agents again.
-    void finishChange() {
+    void finishChange() const {
         ASSERT_TRUE(eventually([&] { return !dialog(); }));
         settle();
         ASSERT_TRUE(eventually([&] { return currentToast() != nullptr; }));
@@ -238,9 +240,25 @@ TEST_F(AgentsPageTest, FitsTheSmallestWindowInEveryLanguageAndPalette) {
     home.makeFolder("/.hermes");
     for (const auto& [name, language, palette] : looks()) {
         openPage(language, *palette);
+        // Beside the rail of a main window of the smallest size.
+        window->resize(pageArea);
+        settle();
         click("agents.advanced.toggle");
         EXPECT_THAT(overflowing(), IsEmpty()) << name.toStdString();
+        const AppLocalizations& t = localizationsOf(window.get());
+        EXPECT_EQ(window->findChild<ApiKeysSection*>()->titleText()->text(), t.apiKeyLabel("OpenAI"))
+            << "in the page's language, " << name.toStdString();
         screenshot("agents-" + name);
+
+        click("agents.hermes.connect");
+        ASSERT_TRUE(dialog());
+        EXPECT_EQ(dialogTitle(), t.connectAgentQuestion("Hermes Agent"));
+        EXPECT_LE(dialog()->width(), 560);
+        for (const QWidget* card : dialog()->findChildren<AgentStepCard*>())
+            EXPECT_LE(card->geometry().right(), card->parentWidget()->width()) << name.toStdString();
+        screenshot("agents-dialog-" + name);
+        click("agents.plan.cancel");
+        ASSERT_TRUE(eventually([&] { return !dialog(); }));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/ui/controls.h"
 #include "app/ui/text.h"
 #include "app/ui/toast.h"
+#include "tests/pages/page_fixture.h"
 #include "tests/pages/shown_page.h"
 #include "tests/support/fake_guide_voice_player.h"
 
@@ -51,6 +52,7 @@ TEST_F(VoicePageTest, TheDefaultVoiceLeadsWithTheListClosed) {
     EXPECT_FALSE(page->picker()->expanded());
     EXPECT_FALSE(showing("voice.card.nira"));
     EXPECT_EQ(find<QAbstractButton>("voice.more")->text(), "More voices  4");
+    screenshot("voice-default");
 }
 
 TEST_F(VoicePageTest, ChoosingAnotherVoiceStoresItAndOpensTheListNextTime) {
@@ -89,6 +91,7 @@ TEST_F(VoicePageTest, MaleHasOneVoiceAndGreetsInIt) {
     EXPECT_EQ(find<QLabel>("voice.onlyVoice")->text(), "Cedar is the only male voice for now.");
     EXPECT_FALSE(showing("voice.card.nira"));
     EXPECT_EQ(find<QAbstractButton>("voice.more")->text(), "More voices");
+    screenshot("voice-male");
 }
 
 TEST_F(VoicePageTest, TheChosenGenderAgainReturnsToItsDefaultOnlyFromAnother) {
@@ -166,6 +169,9 @@ TEST_F(VoicePageTest, FitsTheSmallestWindowInEveryLanguageAndPalette) {
     startWith({{"callVoice", "noeul"}});
     for (const auto& [name, language, palette] : looks()) {
         openPage(language, *palette);
+        // Beside the rail of a main window of the smallest size.
+        window->resize(pageArea);
+        settle();
         QTest::qWait(200);
         EXPECT_THAT(overflowing(), IsEmpty()) << name.toStdString();
         screenshot("voice-" + name);
