@@ -40,11 +40,11 @@ struct Screenshots : ShownPageTest {
         ASSERT_TRUE(eventually([&] { return backend->services->accountController().account().has_value(); }));
     }
 
-    /// Each look of what `build` makes in its window, after `fill` has filled it in; the first look's
-    /// first frame is timed.
+    /// Each look of what `build` makes in its window, after `fill` has filled it in, and the time to its
+    /// first frame: the worst of the looks, leaving out the first page of the process, which loads fonts.
     void shoot(const QString& name, const std::function<QWidget*(QWidget*)>& build,
                const std::function<void()>& fill = {}, QSize size = pageArea) {
-        bool timed = false;
+        std::vector<qint64> times;
         for (const auto& [look, language, palette] : looks()) {
             newWindow(language, *palette);
             window->resize(size);
@@ -54,10 +54,7 @@ struct Screenshots : ShownPageTest {
             window->show();
             QCoreApplication::sendPostedEvents();
             window->grab();
-            if (!timed)
-                std::printf("[ measured ] %s: first frame drawn by %lld ms\n", qPrintable(name),
-                            static_cast<long long>(timer.elapsed()));
-            timed = true;
+            times.push_back(timer.elapsed());
             QApplication::setActiveWindow(window.get());
             settle();
             if (fill)
@@ -67,12 +64,18 @@ struct Screenshots : ShownPageTest {
             settle();
             screenshot(name + "-" + look);
         }
+        if (std::exchange(firstPage, false))
+            times.erase(times.begin());
+        std::printf("[ measured ] %s: first frame drawn by %lld ms at worst\n", qPrintable(name),
+                    static_cast<long long>(*std::ranges::max_element(times)));
     }
     /// Opens the disclosure, advanced part or the like with that key.
     void press(const QString& key) {
         if (auto* button = find<QAbstractButton>(key))
             click(button);
     }
+
+    bool firstPage = true;
 };
 
 TEST_F(Screenshots, EveryPage) {
@@ -147,7 +150,7 @@ TEST_F(Screenshots, EveryPage) {
 
     shoot("dictation-filled", dictation, [&] {
         type("dictation.test", "A note with some words in it.");
-        press("dictation.advanced");
+        click(find<Disclosure>("dictation.advanced")->headerButton());
     });
     shoot("refine-filled", refine, [&] { press("refine.advanced"); });
     shoot("dictionary-filled", dictionary);
