@@ -31,8 +31,11 @@ QString toneLabel(const AppLocalizations& t, const QString& toneId, const QStrin
 }
 
 ToneRulesSection::ToneRulesSection(AppController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
-    rulesBox_ = new QWidget;
+    : QWidget(parent),
+      controller_(controller),
+      rulesBox_(new QWidget),
+      inputRow_(new QWidget),
+      defaultsBody_(new QWidget) {
     auto* rules = new QVBoxLayout(rulesBox_);
     rules->setContentsMargins(0, 0, 0, 0);
     rules->setSpacing(0);
@@ -52,7 +55,6 @@ ToneRulesSection::ToneRulesSection(AppController& controller, QWidget* parent)
     add_ = new IconActionButton(
         icons::add, {}, [this] { addRule(); }, true);
     add_->setObjectName("toneAdd");
-    inputRow_ = new QWidget;
     auto* input = new QHBoxLayout(inputRow_);
     input->setContentsMargins(20, 12, 12, 12);
     input->setSpacing(8);
@@ -60,7 +62,6 @@ ToneRulesSection::ToneRulesSection(AppController& controller, QWidget* parent)
     input->addWidget(tone_);
     input->addWidget(add_);
 
-    defaultsBody_ = new QWidget;
     auto* lines = new QVBoxLayout(defaultsBody_);
     lines->setContentsMargins(20, 0, 20, 16);
     lines->setSpacing(8);

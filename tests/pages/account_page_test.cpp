@@ -62,7 +62,7 @@ struct AccountPageTest : ShownPageTest {
 
     AccountController& account() const { return backend->services->accountController(); }
     std::vector<PeerRequest> requests(const QString& route) const { return backend->peer.requests(route); }
-    void untilIdle() {
+    void untilIdle() const {
         ASSERT_TRUE(eventually([&] { return !account().busy(); }));
         settle();
     }

@@ -18,8 +18,9 @@ TimePoint at(const char* iso) {
         std::chrono::milliseconds(QDateTime::fromString(iso, Qt::ISODateWithMs).toMSecsSinceEpoch())};
 }
 
-HistoryEntry dictation(TimePoint time, QString text, QString raw = {}, std::optional<QString> app = "Notes",
-                       std::optional<QString> error = std::nullopt) {
+HistoryEntry dictation(TimePoint time, const QString& text, const QString& raw = {},
+                       const std::optional<QString>& app = "Notes",
+                       const std::optional<QString>& error = std::nullopt) {
     HistoryEntry entry;
     entry.time = time;
     entry.text = text;
@@ -81,7 +82,7 @@ struct HistoryPageTest : ShownPageTest {
         return find<HistoryEntryCard>(QString::number(entry.time.time_since_epoch().count()));
     }
 
-    void clickCard(const HistoryEntry& entry) {
+    void clickCard(const HistoryEntry& entry) const {
         HistoryEntryCard* shown = card(entry);
         QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(shown->width() / 2, 8));
         settle();
@@ -109,7 +110,7 @@ struct HistoryPageTest : ShownPageTest {
         EXPECT_FALSE(showing("history.keep.menu"));
     }
 
-    SecondaryButton* emptyAction;
+    SecondaryButton* emptyAction = nullptr;
     QPointer<HistoryPage> page;
     int triedSpeaking = 0;
     const TimePoint now = clock.now(); // 12:00 UTC, the test's zone

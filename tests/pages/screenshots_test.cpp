@@ -126,8 +126,8 @@ TEST_F(Screenshots, EveryPage) {
         settings.translateTo = "de";
     });
     const TimePoint now = clock.now();
-    const auto entry = [](TimePoint time, QString text, QString raw, std::optional<QString> app,
-                          std::optional<QString> error = {}) {
+    const auto entry = [](TimePoint time, const QString& text, const QString& raw,
+                          const std::optional<QString>& app, const std::optional<QString>& error = {}) {
         HistoryEntry made;
         made.time = time;
         made.text = text;

@@ -80,7 +80,7 @@ struct ShownPageTest : WithBackend, ControllerTest {
         await(menu->start());
         settle();
     }
-    Json savedPrefs() {
+    Json savedPrefs() const {
         await(menu->prefsWritten());
         return parseJson(readFile(writer.path()));
     }
@@ -185,7 +185,7 @@ struct ShownPageTest : WithBackend, ControllerTest {
     bool showing(const QString& key) const { return showing(find(key)); }
 
     /// Scrolled into view first, as a user would.
-    void click(QWidget* widget) {
+    void click(QWidget* widget) const {
         ASSERT_TRUE(widget);
         for (QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
             if (auto* scroll = qobject_cast<QScrollArea*>(above))
@@ -196,14 +196,14 @@ struct ShownPageTest : WithBackend, ControllerTest {
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
         settle();
     }
-    void click(const QString& key) {
+    void click(const QString& key) const {
         QWidget* widget = find(key);
         ASSERT_TRUE(widget) << "no " << key.toStdString();
         click(widget);
     }
 
     /// Chooses the item of that label from a drop-down's menu with a click on it.
-    void choose(QAbstractButton* dropdown, const QString& label) {
+    void choose(QAbstractButton* dropdown, const QString& label) const {
         click(dropdown);
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_TRUE(popup) << "no menu";
@@ -218,14 +218,14 @@ struct ShownPageTest : WithBackend, ControllerTest {
         FAIL() << "no item " << label.toStdString();
     }
 
-    void type(const QString& key, const QString& text) {
+    void type(const QString& key, const QString& text) const {
         QWidget* widget = find(key);
         ASSERT_TRUE(widget) << "no " << key.toStdString();
         widget->setFocus();
         QTest::keyClicks(widget, text);
         settle();
     }
-    void pressReturn(const QString& key) {
+    void pressReturn(const QString& key) const {
         QTest::keyClick(find(key), Qt::Key_Return);
         settle();
     }
