@@ -58,18 +58,18 @@ AboutPage::AboutPage(AppController& controller, std::function<void()> openPhone,
     route_ = new SettingRow(t.onTarget(t.thisMac()));
     route_->setObjectName("about.route");
 
-    language_ = new Choice(languageItems(t), "system", [this](const QString& choice) {
-        if (controller_.hasSettings())
-            spawn(controller_.applySettings(withChosenLanguage(controller_.settings(), choice)));
-    });
-    // At least this wide, and wider where a language's label would be cut.
-    language_->setMinimumWidth(172);
+    language_ = new Choice(
+        languageItems(t), "system",
+        [this](const QString& choice) {
+            if (controller_.hasSettings())
+                spawn(controller_.applySettings(withChosenLanguage(controller_.settings(), choice)));
+        },
+        172);
     language_->setObjectName("settings.language");
 
-    appearance_ =
-        new Choice({{"dark", t.dark()}, {"light", t.light()}, {"system", t.appearanceSystem()}}, "dark",
-                   [this](const QString& choice) { apply([&](Settings& s) { s.appearance = choice; }); });
-    appearance_->setMinimumWidth(148);
+    appearance_ = new Choice(
+        {{"dark", t.dark()}, {"light", t.light()}, {"system", t.appearanceSystem()}}, "dark",
+        [this](const QString& choice) { apply([&](Settings& s) { s.appearance = choice; }); }, 148);
     appearance_->setObjectName("settings.appearance");
 
     guideVoice_ = new ToggleSwitch(

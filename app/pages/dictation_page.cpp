@@ -297,9 +297,7 @@ DictationPage::DictationPage(AppController& controller, MenuBarController* menuB
     p.micRow = new SettingRow({}, {}, p.microphone);
     p.language = new Dropdown<QString>(
         dictationLanguageChoices(localizationsOf(this)), {},
-        [apply](const QString& code) { apply([code](Settings& s) { s.language = code; }); });
-    // At least this wide, and wider where a language's label ("Auto-detect") would be cut.
-    p.language->setMinimumWidth(132);
+        [apply](const QString& code) { apply([code](Settings& s) { s.language = code; }); }, 132);
     p.languageRow = new SettingRow({}, {}, p.language);
     p.whisperSwitch =
         new ToggleSwitch(false, [apply](bool on) { apply([on](Settings& s) { s.whisperMode = on; }); });

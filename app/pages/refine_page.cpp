@@ -54,12 +54,9 @@ RefinePage::RefinePage(AppController& controller, QWidget* parent)
     });
     p.polish->setObjectName("refineSwitch");
     p.polishRow = new SettingRow({}, {}, p.polish);
-    p.translateTo =
-        new Dropdown<LanguageCode>({{std::nullopt, {}}}, std::nullopt, [apply](const LanguageCode& code) {
-            apply([code](Settings& s) { s.translateTo = code; });
-        });
-    // At least this wide, and wider where a language's label would be cut.
-    p.translateTo->setMinimumWidth(148);
+    p.translateTo = new Dropdown<LanguageCode>(
+        {{std::nullopt, {}}}, std::nullopt,
+        [apply](const LanguageCode& code) { apply([code](Settings& s) { s.translateTo = code; }); }, 148);
     p.translateTo->setObjectName("refine.translateTo");
     p.translateRow = new SettingRow({}, {}, p.translateTo);
 

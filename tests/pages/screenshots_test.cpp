@@ -152,7 +152,10 @@ TEST_F(Screenshots, EveryPage) {
         type("dictation.test", "A note with some words in it.");
         click(find<Disclosure>("dictation.advanced")->headerButton());
     });
-    shoot("refine-filled", refine, [&] { press("refine.advanced"); });
+    shoot("refine-filled", refine, [&] {
+        press("refine.advanced");
+        click(find<Disclosure>("tone.defaults")->headerButton());
+    });
     shoot("dictionary-filled", dictionary);
     shoot("history-filled", history, [&] {
         if (auto* card = find<HistoryEntryCard>())
@@ -170,6 +173,9 @@ TEST_F(Screenshots, EveryPage) {
               return holder;
           },
           {}, {760, 520});
+
+    applySettings([](Settings& settings) { settings.engine.refine = RefineEngineId::noop; });
+    shoot("refine-off", refine, [&] { press("refine.advanced"); });
 
     const auto signOut = backend->services->accountController().unlinkDevice();
     backend->peer.on("POST /v1/account/unlink", jsonReply(Json::object()));
