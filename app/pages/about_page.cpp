@@ -51,6 +51,7 @@ AboutPage::AboutPage(AppController& controller, std::function<void()> openPhone,
     auto* number = new Text(monoStyle, versionText);
     number->setObjectName("about.version");
     versionLine->addWidget(number);
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the row owns the orb and the version
     auto* app = new SettingRow(
         {.title = t.appName(), .subtitle = t.holdAndSpeakIntro(), .trailing = version, .leading = orb});
 

@@ -46,6 +46,7 @@ QWidget* column(const QList<QWidget*>& parts, int spacing) {
 
 QWidget* buttonRow(const QList<QWidget*>& buttons) {
     auto* box = new QWidget;
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its layout
     auto* flow = new FlowLayout(box);
     for (QWidget* button : buttons)
         flow->addWidget(button);
@@ -213,6 +214,7 @@ void AccountPage::showIdentities(const QList<AccountIdentity>& identities) {
     identityRows_.clear();
     const AppLocalizations& t = localizationsOf(this);
     for (const AccountIdentity& identity : identities) {
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the row owns its icon
         auto* row = new SettingRow({.title = providerLabel(identity.provider, t),
                                     .subtitle = identity.email.value_or(QString()),
                                     .leading = leadingIcon(providerIcon(identity.provider))});
@@ -242,6 +244,7 @@ void AccountPage::showDevices(const QList<AccountDevice>& devices) {
             deviceButtons_ << remove;
         }
         const bool phone = device.platform == "ios" || device.platform == "android";
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the row owns its icon and button
         auto* row = new SettingRow({.title = deviceTitle(device.platform),
                                     .subtitle = device.current ? t.thisDevice() : QString(),
                                     .trailing = remove,

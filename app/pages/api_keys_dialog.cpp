@@ -126,15 +126,16 @@ Task<> ApiKeyField::remove() {
 }
 
 ApiKeysSection::ApiKeysSection(AppController& controller, ApiProvider /*provider*/, QWidget* parent)
-    : ApiKeysSection(controller,
-                     new ApiKeyField({
-                         .label = displayName(ApiProvider::openai),
-                         .stored = controller.storedKeys().contains(ApiProvider::openai),
-                         .onSave = [&controller](QString key) { return controller.saveOpenAiKey(key); },
-                         .onRemove = [&controller] { return controller.removeOpenAiKey(); },
-                         .key = "apiKey.openai",
-                     }),
-                     parent) {}
+    : ApiKeysSection(
+          controller,
+          new ApiKeyField({
+              .label = displayName(ApiProvider::openai),
+              .stored = controller.storedKeys().contains(ApiProvider::openai),
+              .onSave = [&controller](QString key) { return controller.saveOpenAiKey(std::move(key)); },
+              .onRemove = [&controller] { return controller.removeOpenAiKey(); },
+              .key = "apiKey.openai",
+          }),
+          parent) {}
 
 ApiKeysSection::ApiKeysSection(AppController& controller, ApiKeyField* keyField, QWidget* parent)
     : SettingRow(Fields{.title = localizationsOf(parent).apiKeyLabel(displayName(ApiProvider::openai)),

@@ -24,7 +24,8 @@ using MicId = std::optional<QString>;
 /// A title over a line with an optional status dot and a caption, and something at the right.
 class InfoRow : public QWidget {
 public:
-    explicit InfoRow(QWidget* trailing = nullptr, QWidget* parent = nullptr) : QWidget(parent) {
+    explicit InfoRow(QWidget* trailing = nullptr, QWidget* parent = nullptr)
+        : QWidget(parent), dot_(new StatusDot(ColourRole::success, 6, this)) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(16);
@@ -34,7 +35,6 @@ public:
         column->addWidget(title_);
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
-        dot_ = new StatusDot(ColourRole::success, 6, this);
         dot_->hide();
         line->addWidget(dot_, 0, Qt::AlignVCenter);
         subtitle_ = new Text(captionStyle, {}, this);
@@ -57,9 +57,9 @@ public:
     Text* subtitle() const { return subtitle_; }
 
 private:
-    Text* title_;
+    Text* title_ = nullptr;
     StatusDot* dot_;
-    Text* subtitle_;
+    Text* subtitle_ = nullptr;
 };
 
 /// A one-line path, written when the user is done with it: on Return or on leaving the field, and only
@@ -67,8 +67,9 @@ private:
 class PathField : public FieldFrame {
 public:
     PathField(std::function<void(const QString&)> onCommit, QWidget* parent = nullptr)
-        : FieldFrame(new TextField, parent), onCommit_(std::move(onCommit)) {
-        edit_ = static_cast<TextField*>(field());
+        : FieldFrame(new TextField, parent),
+          onCommit_(std::move(onCommit)),
+          edit_(static_cast<TextField*>(field())) {
         edit_->setTextStyle(monoStyle);
         edit_->installEventFilter(this);
         connect(edit_, &QLineEdit::returnPressed, this, [this] { commit(); });
@@ -156,6 +157,7 @@ QString formatModelSize(qint64 bytes) {
 
 std::vector<std::pair<QString, QString>> dictationLanguageChoices(const AppLocalizations& t) {
     std::vector<std::pair<QString, QString>> choices;
+    choices.reserve(languageOptions.size() + 1);
     for (const LanguageOption option : languageOptions)
         choices.emplace_back(nameOf(option.language), nativeName(option.language));
     choices.emplace_back("auto", t.autoDetect());

@@ -95,7 +95,14 @@ private:
 };
 
 DictionaryPage::DictionaryPage(AppController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+    : QWidget(parent),
+      controller_(controller),
+      ownChips_(new QWidget),
+      ownFlow_(new FlowLayout(ownChips_)),
+      learnedHeader_(new QWidget),
+      learnedChips_(new QWidget),
+      learnedFlow_(new FlowLayout(learnedChips_)),
+      rulesBox_(new QWidget) {
     const AppLocalizations& t = localizationsOf(this);
 
     termField_ = new TextField(t.addWordHint());
@@ -107,19 +114,14 @@ DictionaryPage::DictionaryPage(AppController& controller, QWidget* parent)
 
     wordsEmpty_ = new EmptyState(icons::menuBook, t.dictionaryEmpty(), t.addNamesTermsOften());
     wordsEmpty_->setObjectName("dictionary.words.empty");
-    ownChips_ = new QWidget;
     ownChips_->setObjectName("dictionary.terms");
-    ownFlow_ = new FlowLayout(ownChips_);
     learnedCaption_ = new Text(captionStyle, t.addedAutomatically());
-    learnedChips_ = new QWidget;
     learnedChips_->setObjectName("dictionary.autoTerms");
-    learnedFlow_ = new FlowLayout(learnedChips_);
     auto* chips = new QWidget;
     auto* chipColumn = new QVBoxLayout(chips);
     chipColumn->setContentsMargins(20, 16, 20, 16);
     chipColumn->setSpacing(0);
     chipColumn->addWidget(ownChips_);
-    learnedHeader_ = new QWidget;
     auto* header = new QVBoxLayout(learnedHeader_);
     header->setContentsMargins(0, 16, 0, 8);
     header->addWidget(learnedCaption_);
@@ -143,7 +145,6 @@ DictionaryPage::DictionaryPage(AppController& controller, QWidget* parent)
 
     rulesEmpty_ = new EmptyState(icons::swapHoriz, t.noReplacementRules(), t.replacementRulesIntro());
     rulesEmpty_->setObjectName("dictionary.rules.empty");
-    rulesBox_ = new QWidget;
     rulesBox_->setObjectName("dictionary.rules");
     auto* rulesColumn = new QVBoxLayout(rulesBox_);
     rulesColumn->setContentsMargins(0, 8, 0, 8);

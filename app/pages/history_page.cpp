@@ -92,13 +92,15 @@ QString formatClockTime(TimePoint time, const QTimeZone& zone) {
 
 HistoryEntryCard::HistoryEntryCard(const HistoryEntry& entry,
                                    std::function<void(const HistoryEntry&)> onDelete, QWidget* parent)
-    : QWidget(parent), entry_(entry), onDelete_(std::move(onDelete)) {
+    : QWidget(parent),
+      entry_(entry),
+      onDelete_(std::move(onDelete)),
+      main_(new Text(bodyStyle)),
+      dot_(new StatusDot(ColourRole::warning, 6)),
+      meta_(new Text(captionStyle)) {
     setObjectName(QString::number(microsOf(entry.time)));
     setCursor(Qt::PointingHandCursor);
-    main_ = new Text(bodyStyle);
     main_->setMaxLines(4);
-    dot_ = new StatusDot(ColourRole::warning, 6);
-    meta_ = new Text(captionStyle);
     meta_->setMaxLines(2);
     auto* copy = new IconActionButton(icons::contentCopy, localizationsOf(this).copy(),
                                       [this] { copyText(main_->text()); });

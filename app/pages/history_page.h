@@ -98,7 +98,7 @@ private:
     AppController& controller_;
     bool showRaw_ = false;
     Notice* offNotice_;
-    std::array<SettingsSection*, 3> groups_;
+    std::array<SettingsSection*, 3> groups_{};
     SegmentedToggleBase* rawToggle_;
     SettingsSection* emptySection_;
     DropdownBase* keep_;

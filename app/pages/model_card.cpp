@@ -37,7 +37,8 @@ QString formatDownloadSize(qint64 bytes) {
     return QString::number(std::llround(static_cast<double>(bytes) / 1e6)) + " MB";
 }
 
-ModelCard::ModelCard(ModelManager& manager, QWidget* parent) : QWidget(parent), manager_(manager) {
+ModelCard::ModelCard(ModelManager& manager, QWidget* parent)
+    : QWidget(parent), manager_(manager), bar_(new ProgressBar) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     done_ = new Notice({}, BannerTone::success);
@@ -46,7 +47,6 @@ ModelCard::ModelCard(ModelManager& manager, QWidget* parent) : QWidget(parent), 
     verifying_->setObjectName("model.verifying");
     pause_ = new SecondaryButton({}, [this] { spawn(manager_.cancelDownload()); });
     pause_->setObjectName("model.pause");
-    bar_ = new ProgressBar;
     downloading_ = new Notice({}, BannerTone::info, pause_, bar_);
     downloading_->setObjectName("model.downloading");
     get_ = new PrimaryButton(

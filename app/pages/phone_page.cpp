@@ -28,7 +28,7 @@ QString remainingText(TimePoint expiresAt, TimePoint now) {
 }
 
 PhoneSyncQr::PhoneSyncQr(std::function<void()> onShow, const QString& showLabel, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), hidden_(new QWidget(this)) {
     setFixedSize(size, size);
     auto* stack = new QGridLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -38,7 +38,6 @@ PhoneSyncQr::PhoneSyncQr(std::function<void()> onShow, const QString& showLabel,
     code_->setAccessibleName("QR");
     stack->addWidget(code_, 0, 0);
 
-    hidden_ = new QWidget(this);
     hidden_->setObjectName("sync.qr.hidden");
     auto* layers = new QGridLayout(hidden_);
     layers->setContentsMargins(0, 0, 0, 0);
@@ -64,7 +63,7 @@ void PhoneSyncQr::setShowLabel(const QString& label) {
 }
 
 PhonePage::PhonePage(AppController& controller, std::function<void()> back, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+    : QWidget(parent), controller_(controller), shownPart_(new QWidget) {
     const AppLocalizations& t = localizationsOf(parent);
     const QString appName = t.appName();
 
@@ -99,7 +98,6 @@ PhonePage::PhonePage(AppController& controller, std::function<void()> back, QWid
         t.hide(), [this] { hideLink(); }, icons::visibilityOff);
     hide->setObjectName("sync.hide");
 
-    shownPart_ = new QWidget;
     auto* shownColumn = new QVBoxLayout(shownPart_);
     shownColumn->setContentsMargins(0, 0, 0, 0);
     shownColumn->setSpacing(12);
@@ -149,7 +147,7 @@ bool PhonePage::hasOpenAiKey() const {
 }
 
 bool PhonePage::payloadUsable() const {
-    return payload_ && !(payload_->openaiKey && !hasOpenAiKey());
+    return payload_ && (!payload_->openaiKey || hasOpenAiKey());
 }
 
 std::optional<QString> PhonePage::shownLink() const {

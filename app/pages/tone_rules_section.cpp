@@ -7,6 +7,7 @@
 #include "app/ui/layout.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 
 namespace tovrin {
 namespace {
@@ -31,8 +32,11 @@ QString toneLabel(const AppLocalizations& t, const QString& toneId, const QStrin
 }
 
 ToneRulesSection::ToneRulesSection(AppController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
-    rulesBox_ = new QWidget;
+    : QWidget(parent),
+      controller_(controller),
+      rulesBox_(new QWidget),
+      inputRow_(new QWidget),
+      defaultsBody_(new QWidget) {
     auto* rules = new QVBoxLayout(rulesBox_);
     rules->setContentsMargins(0, 0, 0, 0);
     rules->setSpacing(0);
@@ -52,7 +56,6 @@ ToneRulesSection::ToneRulesSection(AppController& controller, QWidget* parent)
     add_ = new IconActionButton(
         icons::add, {}, [this] { addRule(); }, true);
     add_->setObjectName("toneAdd");
-    inputRow_ = new QWidget;
     auto* input = new QHBoxLayout(inputRow_);
     input->setContentsMargins(20, 12, 12, 12);
     input->setSpacing(8);
@@ -60,10 +63,12 @@ ToneRulesSection::ToneRulesSection(AppController& controller, QWidget* parent)
     input->addWidget(tone_);
     input->addWidget(add_);
 
-    defaultsBody_ = new QWidget;
-    auto* lines = new QVBoxLayout(defaultsBody_);
+    // The tone names in a column as wide as the widest of them, the patterns of each beside it.
+    auto* lines = new QGridLayout(defaultsBody_);
     lines->setContentsMargins(20, 0, 20, 16);
-    lines->setSpacing(8);
+    lines->setHorizontalSpacing(0);
+    lines->setVerticalSpacing(8);
+    lines->setColumnStretch(1, 1);
     defaults_ = new Disclosure({}, defaultsBody_, false);
     defaults_->setObjectName("tone.defaults");
 
@@ -171,12 +176,13 @@ void ToneRulesSection::rebuildRuleRows() {
 }
 
 void ToneRulesSection::rebuildDefaults() {
-    QLayout* lines = defaultsBody_->layout();
+    auto* lines = static_cast<QGridLayout*>(defaultsBody_->layout());
     while (QLayoutItem* item = lines->takeAt(0)) {
         item->widget()->hide();
         item->widget()->deleteLater();
         delete item;
     }
+    int line = 0;
     for (const ToneProfile& profile : controller_.settings().toneRules.profiles) {
         QStringList patterns;
         for (const ToneRule& rule : builtInToneRules()) {
@@ -185,25 +191,23 @@ void ToneRulesSection::rebuildDefaults() {
         }
         if (patterns.isEmpty())
             continue;
-        auto* line = new QWidget;
-        line->setObjectName("tone.defaults." + profile.id);
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
         auto* label = new Text(captionStyle, labelOf(profile.id));
         label->setWrapping(false);
-        label->setFixedWidth(56);
-        label->setMinimumHeight(28);
-        row->addWidget(label, 0, Qt::AlignTop);
+        // A box of 56 × 28, wider for a name that would not fit.
+        label->setContentsMargins(0, 0, 8, 0);
+        label->setMinimumSize(56, 28);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        lines->addWidget(label, line, 0, Qt::AlignTop);
         auto* chips = new QWidget;
+        chips->setObjectName("tone.defaults." + profile.id);
         auto* wrap = new FlowLayout(chips, 4);
         for (const QString& pattern : patterns)
             wrap->addWidget(new TermChip(pattern, {}, {}, true));
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         chips->setSizePolicy(policy);
-        row->addWidget(chips, 1);
-        lines->addWidget(line);
+        lines->addWidget(chips, line, 1);
+        ++line;
     }
 }
 

@@ -29,6 +29,10 @@ inline MethodHandler refusal(const QString& code = "refused") {
 }
 
 struct ControllerTest : testing::Test {
+    ControllerTest() = default;
+    /// A controller that has the managed services, which must outlive it.
+    explicit ControllerTest(ManagedServices* managed) : managed_(managed) {}
+
     /// What start-up left running ends before the objects it uses.
     void TearDown() override {
         settle();
@@ -85,9 +89,10 @@ struct ControllerTest : testing::Test {
     /// command-line one.
     HttpPeer whisperServer;
     WhisperServerRegistry servers{{.ports = {whisperServer.port()}, .clock = &clock}};
+    ManagedServices* managed_ = nullptr;
 
     AppController controller{
-        {bridge, historyStore, SecureStore(keychain), nullptr, recorder, settingsStore},
+        {bridge, historyStore, SecureStore(keychain), managed_, recorder, settingsStore},
         {
             .clock = &clock,
             .soundPlayer =

@@ -3,7 +3,7 @@
 #include "app/ui/buttons.h"
 #include "app/ui/dialog.h"
 #include "app/ui/layout.h"
-#include "tests/pages/page_fixture.h"
+#include "tests/pages/shown_page.h"
 
 #include <QInputMethodEvent>
 
@@ -30,10 +30,12 @@ TEST(AccountErrors, EachRefusalHasItsText) {
     EXPECT_EQ(providerLabel("github", t), "github");
 }
 
-struct GuestAccountPageTest : PageTest {};
+struct GuestAccountPageTest : ShownPageTest {
+    void SetUp() override { startUp(); }
+};
 
 TEST_F(GuestAccountPageTest, WithoutABackendOnlyTheGuestRowShows) {
-    show(new AccountPage(*controller));
+    auto* page = show(new AccountPage(controller));
     const auto rows = page->findChildren<SettingRow*>();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]->titleText()->text(), "Guest · This device only");
@@ -41,8 +43,8 @@ TEST_F(GuestAccountPageTest, WithoutABackendOnlyTheGuestRowShows) {
     EXPECT_TRUE(page->findChildren<PillButton*>().isEmpty());
 }
 
-struct AccountPageTest : PageTest {
-    AccountPageTest() : PageTest(true) {}
+struct AccountPageTest : ShownPageTest {
+    AccountPageTest() : ShownPageTest(true) {}
 
     void SetUp() override {
         backend->peer.on("GET /v1/quota", jsonReply(usageJson()));
@@ -52,15 +54,15 @@ struct AccountPageTest : PageTest {
         backend->peer.on("POST /v1/account/delete", jsonReply(Json::object()));
         if (signedIn)
             backend->peer.on("GET /v1/account", jsonReply(accountState));
-        PageTest::SetUp();
+        startUp();
         AccountController& account = backend->services->accountController();
         ASSERT_TRUE(eventually([&] { return account.account().has_value() == signedIn && !account.busy(); }));
-        show(new AccountPage(*controller));
+        page = show(new AccountPage(controller));
     }
 
     AccountController& account() const { return backend->services->accountController(); }
     std::vector<PeerRequest> requests(const QString& route) const { return backend->peer.requests(route); }
-    void untilIdle() {
+    void untilIdle() const {
         ASSERT_TRUE(eventually([&] { return !account().busy(); }));
         settle();
     }
@@ -70,17 +72,18 @@ struct AccountPageTest : PageTest {
     }
     QString rowTitle(const QString& key) const { return find<SettingRow>(key)->titleText()->text(); }
 
+    QPointer<AccountPage> page;
     bool signedIn = false;
     Json accountState = accountJson();
 };
 
 TEST_F(AccountPageTest, SignsInWithACodeSentByEmail) {
-    EXPECT_TRUE(shows("account.guest"));
-    EXPECT_FALSE(shows("account.email"));
+    EXPECT_TRUE(showing("account.guest"));
+    EXPECT_FALSE(showing("account.email"));
     type("account.invite.input", "FRIEND");
     click("account.link.email");
     EXPECT_EQ(rowTitle("account.email"), "Email");
-    EXPECT_FALSE(shows("account.code.input"));
+    EXPECT_FALSE(showing("account.code.input"));
 
     // A blank address sends nothing.
     type("account.email.input", "   ");
@@ -95,7 +98,7 @@ TEST_F(AccountPageTest, SignsInWithACodeSentByEmail) {
     EXPECT_EQ(requests("POST /v1/account/email/start")[0].json(),
               parseJson(R"({"email":"me@example.com","lang":"en"})"));
     EXPECT_EQ(rowTitle("account.email"), "6-digit code");
-    EXPECT_TRUE(shows("account.code.verify"));
+    EXPECT_TRUE(showing("account.code.verify"));
 
     // Return in the address field asks for a new code.
     pressReturn("account.email.input");
@@ -115,18 +118,18 @@ TEST_F(AccountPageTest, SignsInWithACodeSentByEmail) {
     EXPECT_EQ(requests("POST /v1/account/email/verify")[0].json(),
               parseJson(R"({"email":"me@example.com","code":"123456","inviteCode":"FRIEND"})"));
 
-    EXPECT_FALSE(shows("account.guest"));
+    EXPECT_FALSE(showing("account.guest"));
     EXPECT_EQ(rowTitle("account.identity.email"), "Email");
     EXPECT_EQ(find<SettingRow>("account.identity.email")->subtitleText()->text(), "me@example.com");
     EXPECT_EQ(rowTitle("account.device.this"), "Mac");
     EXPECT_EQ(find<SettingRow>("account.device.this")->subtitleText()->text(), "This device");
-    EXPECT_FALSE(shows("account.device.this.remove"));
+    EXPECT_FALSE(showing("account.device.this.remove"));
     EXPECT_EQ(rowTitle("account.device.phone"), "iPhone");
-    EXPECT_TRUE(shows("account.device.phone.remove"));
+    EXPECT_TRUE(showing("account.device.phone.remove"));
     // The invite code served its purpose.
-    EXPECT_EQ(find<QLineEdit>("account.invite.input"), nullptr);
+    EXPECT_FALSE(showing("account.invite.input"));
     EXPECT_EQ(page->findChild<QLineEdit*>("account.invite.input")->text(), "");
-    saveScreenshot("account-signed-in");
+    screenshot("account-signed-in");
 }
 
 TEST_F(AccountPageTest, ContinuingWithEmailAgainStartsOver) {
@@ -134,9 +137,9 @@ TEST_F(AccountPageTest, ContinuingWithEmailAgainStartsOver) {
     type("account.email.input", "me@example.com");
     pressReturn("account.email.input");
     untilIdle();
-    EXPECT_TRUE(shows("account.code.input"));
+    EXPECT_TRUE(showing("account.code.input"));
     click("account.link.email");
-    EXPECT_FALSE(shows("account.code.input"));
+    EXPECT_FALSE(showing("account.code.input"));
     EXPECT_EQ(rowTitle("account.email"), "Email");
 }
 
@@ -180,14 +183,15 @@ TEST_F(AccountPageTest, EverythingWaitsWhileAnOperationRunsAndTheFocusComesBack)
     ASSERT_TRUE(account().busy());
     EXPECT_FALSE(invite->isEnabled());
     EXPECT_FALSE(find("account.link.email")->isEnabled());
-    click("account.link.email");
-    EXPECT_FALSE(shows("account.email"));
+    QTest::mouseClick(find("account.link.email"), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(showing("account.email"));
 
     backend->google->gate->complete();
     untilIdle();
     EXPECT_EQ(requests("POST /v1/account/link")[0].json(),
               parseJson(R"({"provider":"google","idToken":"google-id-token","inviteCode":"FRIEND"})"));
-    EXPECT_TRUE(shows("account.identity.email"));
+    EXPECT_TRUE(showing("account.identity.email"));
 }
 
 TEST_F(AccountPageTest, LeavingThePageWhileItsOperationRunsIsSafe) {
@@ -228,27 +232,27 @@ TEST_F(SignedInAccountPageTest, RemovesAnotherDeviceAndUnlinksThisOne) {
     click("account.device.phone.remove");
     untilIdle();
     EXPECT_EQ(requests("POST /v1/account/unlink").back().json(), parseJson(R"({"deviceId":"phone"})"));
-    EXPECT_FALSE(shows("account.device.phone"));
-    EXPECT_TRUE(shows("account.device.this"));
+    EXPECT_FALSE(showing("account.device.phone"));
+    EXPECT_TRUE(showing("account.device.this"));
 
     click("account.unlink");
     untilIdle();
     EXPECT_EQ(requests("POST /v1/account/unlink").back().json(), Json::object());
     EXPECT_FALSE(account().account());
-    EXPECT_TRUE(shows("account.guest"));
-    EXPECT_FALSE(shows("account.unlink"));
+    EXPECT_TRUE(showing("account.guest"));
+    EXPECT_FALSE(showing("account.unlink"));
 }
 
 TEST_F(SignedInAccountPageTest, DeletesTheAccountOnlyWhenConfirmed) {
     click("account.delete");
-    ASSERT_TRUE(shows("account.delete.dialog"));
+    ASSERT_TRUE(showing("account.delete.dialog"));
     click("account.delete.cancel");
-    EXPECT_FALSE(shows("account.delete.dialog"));
+    EXPECT_FALSE(showing("account.delete.dialog"));
     click("account.delete");
     // A click on the dimmed window around the card dismisses it.
-    QTest::mouseClick(window.findChild<ModalDialog*>(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(window->findChild<ModalDialog*>(), Qt::LeftButton, {}, QPoint(2, 2));
     settle();
-    EXPECT_FALSE(shows("account.delete.dialog"));
+    EXPECT_FALSE(showing("account.delete.dialog"));
     EXPECT_TRUE(requests("POST /v1/account/delete").empty());
 
     click("account.delete");
@@ -256,7 +260,7 @@ TEST_F(SignedInAccountPageTest, DeletesTheAccountOnlyWhenConfirmed) {
     click("account.delete.confirm");
     untilIdle();
     EXPECT_EQ(requests("POST /v1/account/delete").size(), 1u);
-    EXPECT_TRUE(shows("account.guest"));
+    EXPECT_TRUE(showing("account.guest"));
 }
 
 struct UnusualAccountPageTest : AccountPageTest {
@@ -276,9 +280,9 @@ TEST_F(UnusualAccountPageTest, ShowsUnknownProvidersAndPlatformsAsTheyAre) {
     EXPECT_EQ(find<SettingRow>("account.identity.<b>corp</b>")->titleText()->textFormat(), Qt::PlainText);
     EXPECT_EQ(find<SettingRow>("account.identity.apple")->findChild<IconView*>()->sizeHint(), QSize(18, 18));
     EXPECT_TRUE(rowTitle("account.device.tv").startsWith("<i>smart fridge</i>"));
-    EXPECT_TRUE(shows("account.device.tv.remove"));
+    EXPECT_TRUE(showing("account.device.tv.remove"));
     EXPECT_LE(find("account.device.tv.remove")->geometry().right(), find("account.device.tv")->width());
-    saveScreenshot("account-unusual");
+    screenshot("account-unusual");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "app/ui/buttons.h"
 #include "app/ui/controls.h"
 #include "app/ui/dialog.h"
-#include "tests/pages/page_fixture.h"
+#include "tests/pages/shown_page.h"
 
 #include <QClipboard>
 
@@ -11,19 +11,21 @@ namespace {
 
 const QString openAiItem = apiKeyStorageKey(ApiProvider::openai);
 
-struct ApiKeysTest : PageTest {
+struct ApiKeysTest : ShownPageTest {
     void SetUp() override {
-        PageTest::SetUp();
+        startUp();
         auto* holder = new QWidget;
         auto* column = new QVBoxLayout(holder);
-        column->addWidget(new SettingsSection({new ApiKeysSection(*controller, ApiProvider::openai)}));
+        column->addWidget(new SettingsSection({new ApiKeysSection(controller, ApiProvider::openai)}));
         column->addStretch(1);
-        show(holder);
+        page = show(holder);
     }
 
     QLineEdit* field() const { return find<QLineEdit>("apiKey.openai"); }
     QString button() const { return find<PillButton>("apiKey.openai.action")->text(); }
     QString subtitle() const { return find<ApiKeysSection>()->subtitleText()->text(); }
+
+    QPointer<QWidget> page;
 };
 
 TEST_F(ApiKeysTest, TheButtonPastesWhileEmptyAndSavesOnceTyped) {
@@ -34,7 +36,7 @@ TEST_F(ApiKeysTest, TheButtonPastesWhileEmptyAndSavesOnceTyped) {
     EXPECT_EQ(button(), "Save");
     QTest::keyClick(field(), Qt::Key_Backspace);
     EXPECT_EQ(button(), "Paste");
-    EXPECT_FALSE(shows("apiKey.openai.remove"));
+    EXPECT_FALSE(showing("apiKey.openai.remove"));
     EXPECT_EQ(
         subtitle(),
         "Your key is stored only in this Mac's Keychain and never shown again on screen or in settings files.");
@@ -52,7 +54,7 @@ TEST_F(ApiKeysTest, SavesTheKeyTrimmedAndThenShowsItAsStored) {
     EXPECT_EQ(keychain.items.at(openAiItem), "sk-typed");
     EXPECT_EQ(field()->text(), "");
     EXPECT_EQ(field()->placeholderText(), "•••••••• saved — paste a new key to replace it");
-    EXPECT_TRUE(shows("apiKey.openai.remove"));
+    EXPECT_TRUE(showing("apiKey.openai.remove"));
     EXPECT_EQ(toastText(), "OpenAI key saved");
     EXPECT_TRUE(
         subtitle().endsWith("\nTo use it on your phone too, scan the QR in Settings › Send to phone."));
@@ -65,8 +67,8 @@ TEST_F(ApiKeysTest, AKeyThatCouldNotBeSavedStaysInTheField) {
     EXPECT_EQ(toastText(), "Couldn't make the change. locked");
     EXPECT_EQ(field()->text(), "sk-unsaved");
     EXPECT_FALSE(field()->isReadOnly());
-    EXPECT_THAT(controller->storedKeys(), IsEmpty());
-    EXPECT_FALSE(shows("apiKey.openai.remove"));
+    EXPECT_THAT(controller.storedKeys(), IsEmpty());
+    EXPECT_FALSE(showing("apiKey.openai.remove"));
 
     keychain.failure.reset();
     click("apiKey.openai.action");
@@ -75,9 +77,9 @@ TEST_F(ApiKeysTest, AKeyThatCouldNotBeSavedStaysInTheField) {
 }
 
 TEST_F(ApiKeysTest, RemovalIsConfirmedOnlyOnceItWorked) {
-    await(controller->saveOpenAiKey("sk-old"));
+    await(controller.saveOpenAiKey("sk-old"));
     settle();
-    ASSERT_TRUE(shows("apiKey.openai.remove"));
+    ASSERT_TRUE(showing("apiKey.openai.remove"));
 
     keychain.failure = "locked";
     QTest::mouseClick(find("apiKey.openai.remove"), Qt::LeftButton);
@@ -85,7 +87,7 @@ TEST_F(ApiKeysTest, RemovalIsConfirmedOnlyOnceItWorked) {
     settle();
     EXPECT_EQ(toastText(), "Couldn't make the change. locked");
     EXPECT_EQ(keychain.items.at(openAiItem), "sk-old");
-    EXPECT_TRUE(shows("apiKey.openai.remove"));
+    EXPECT_TRUE(showing("apiKey.openai.remove"));
 
     keychain.failure.reset();
     QTest::mouseClick(find("apiKey.openai.remove"), Qt::LeftButton);
@@ -93,7 +95,7 @@ TEST_F(ApiKeysTest, RemovalIsConfirmedOnlyOnceItWorked) {
     settle();
     EXPECT_EQ(toastText(), "OpenAI key removed");
     EXPECT_FALSE(keychain.items.contains(openAiItem));
-    EXPECT_FALSE(shows("apiKey.openai.remove"));
+    EXPECT_FALSE(showing("apiKey.openai.remove"));
     EXPECT_EQ(field()->placeholderText(), "Paste your OpenAI key");
 }
 
@@ -125,19 +127,19 @@ TEST_F(ApiKeysTest, PasteSavesAtOnceAndIgnoresBlanks) {
 TEST_F(ApiKeysTest, HalfTypedKeySurvivesAControllerNotification) {
     type("apiKey.openai", "sk-half");
     field()->setCursorPosition(3);
-    await(controller->saveOpenAiKey("sk-elsewhere"));
+    await(controller.saveOpenAiKey("sk-elsewhere"));
     settle();
     EXPECT_EQ(field()->text(), "sk-half");
     EXPECT_EQ(field()->cursorPosition(), 3);
     EXPECT_TRUE(field()->hasFocus());
-    EXPECT_TRUE(shows("apiKey.openai.remove"));
+    EXPECT_TRUE(showing("apiKey.openai.remove"));
 }
 
 TEST_F(ApiKeysTest, TheDialogShowsTheSameRowAndFollowsTheController) {
-    Task<> dialog = showApiKeysDialog(page, *controller);
+    Task<> dialog = showApiKeysDialog(page, controller);
     settle();
-    ASSERT_TRUE(shows("apiKeyDialog"));
-    EXPECT_EQ(window.findChildren<ApiKeysSection*>().size(), 2);
+    ASSERT_TRUE(showing("apiKeyDialog"));
+    EXPECT_EQ(window->findChildren<ApiKeysSection*>().size(), 2);
     auto* inDialog = find<ModalDialog>()->findChild<QLineEdit*>("apiKey.openai");
     ASSERT_NE(inDialog, nullptr);
     EXPECT_TRUE(inDialog->hasFocus());
@@ -146,11 +148,11 @@ TEST_F(ApiKeysTest, TheDialogShowsTheSameRowAndFollowsTheController) {
     settle();
     EXPECT_EQ(keychain.items.at(openAiItem), "sk-dialog");
     EXPECT_EQ(inDialog->placeholderText(), "•••••••• saved — paste a new key to replace it");
-    saveScreenshot("api-keys-dialog");
+    screenshot("api-keys-dialog");
     EXPECT_FALSE(dialog.isReady());
     click("apiKeyDialog.close");
     EXPECT_TRUE(dialog.isReady());
-    EXPECT_FALSE(shows("apiKeyDialog"));
+    EXPECT_FALSE(showing("apiKeyDialog"));
 }
 
 } // namespace

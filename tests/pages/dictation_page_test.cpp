@@ -3,7 +3,7 @@
 #include "app/settings/local_engine_files.h"
 #include "app/ui/controls.h"
 #include "app/ui/layout.h"
-#include "tests/pages/controller_page_fixture.h"
+#include "tests/pages/shown_page.h"
 
 #include <QMenu>
 
@@ -12,7 +12,7 @@ namespace {
 
 using testing::StartsWith;
 
-struct DictationPageTest : ControllerPageTest {
+struct DictationPageTest : ShownPageTest {
     DictationPage* open(bool withMenu = true) {
         return show(
             new DictationPage(controller, withMenu ? menu.get() : nullptr, [this] { ++historyShown; }));

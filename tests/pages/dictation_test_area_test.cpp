@@ -2,7 +2,7 @@
 #include "app/pages/dictation_test_area.h"
 #include "app/ui/round_button.h"
 #include "app/ui/text_area.h"
-#include "tests/pages/controller_page_fixture.h"
+#include "tests/pages/shown_page.h"
 
 #include <QInputMethodEvent>
 #include <QTextCursor>
@@ -12,7 +12,7 @@ namespace {
 
 const QString spoken = "the quick brown fox jumps over the lazy dog";
 
-struct TestAreaTest : ControllerPageTest {
+struct TestAreaTest : ShownPageTest {
     DictationTestArea* open() {
         page = show(new DictationPage(controller, nullptr, {}));
         DictationTestArea* area = page->testArea();

@@ -1,6 +1,6 @@
 #include "app/pages/dictionary_page.h"
 #include "app/ui/controls.h"
-#include "tests/pages/page_fixture.h"
+#include "tests/pages/shown_page.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -9,10 +9,10 @@
 namespace tovrin::test {
 namespace {
 
-struct DictionaryPageTest : PageTest {
+struct DictionaryPageTest : ShownPageTest {
     void SetUp() override {
-        PageTest::SetUp();
-        show(new DictionaryPage(*controller));
+        startUp();
+        page = show(new DictionaryPage(controller));
     }
 
     void setDictionary(QStringList terms, TextMap replacements = {}, TextMap aliases = {},
@@ -23,8 +23,8 @@ struct DictionaryPageTest : PageTest {
         });
     }
 
-    const Dictionary& dictionary() const { return controller->settings().dictionary; }
-    const QStringList& autoTerms() const { return controller->settings().autoTerms; }
+    const Dictionary& dictionary() const { return controller.settings().dictionary; }
+    const QStringList& autoTerms() const { return controller.settings().autoTerms; }
 
     /// The terms as their chips show them, in order.
     QStringList chips(const QString& group) const {
@@ -36,10 +36,12 @@ struct DictionaryPageTest : PageTest {
             labels << static_cast<TermChip*>(box->layout()->itemAt(i)->widget())->label()->text();
         return labels;
     }
+
+    QPointer<DictionaryPage> page;
 };
 
 TEST_F(DictionaryPageTest, AddsTermsExactlyAsTypedAndSavesThemAtOnce) {
-    EXPECT_TRUE(shows("dictionary.words.empty"));
+    EXPECT_TRUE(showing("dictionary.words.empty"));
     type("dictTerm", "  Claude Code ");
     pressReturn("dictTerm");
     EXPECT_EQ(toastText(), "Added “Claude Code” to your dictionary");
@@ -48,7 +50,7 @@ TEST_F(DictionaryPageTest, AddsTermsExactlyAsTypedAndSavesThemAtOnce) {
     click("dictTerm.add");
     EXPECT_THAT(dictionary().terms, ElementsAre("Claude Code", "claude code"));
     EXPECT_EQ(chips("dictionary.terms"), QStringList({"Claude Code", "claude code"}));
-    EXPECT_FALSE(shows("dictionary.words.empty"));
+    EXPECT_FALSE(showing("dictionary.words.empty"));
     // The page does not wait for the save; the file follows.
     EXPECT_TRUE(eventually([&] {
         return QFileInfo::exists(folder + "/settings.json") &&
@@ -85,7 +87,7 @@ TEST_F(DictionaryPageTest, ALearnedTermThatTheUserAddsBecomesTheirOwn) {
     EXPECT_THAT(dictionary().terms, ElementsAre("Tovrin", "Kubernetes"));
     EXPECT_THAT(autoTerms(), ElementsAre("NotInTerms"));
     EXPECT_EQ(chips("dictionary.terms"), QStringList({"Tovrin", "Kubernetes"}));
-    EXPECT_FALSE(shows("dictionary.autoTerms"));
+    EXPECT_FALSE(showing("dictionary.autoTerms"));
 }
 
 TEST_F(DictionaryPageTest, RemovingATermTakesItsLearnedFormsAlongAndUndoBringsAllBack) {
@@ -127,7 +129,7 @@ TEST_F(DictionaryPageTest, UndoOfALearnedTermRestoresItsMarkAndItsForms) {
 }
 
 TEST_F(DictionaryPageTest, RulesAreSetInPlaceRemovedAndRestoredAtTheEnd) {
-    EXPECT_TRUE(shows("dictionary.rules.empty"));
+    EXPECT_TRUE(showing("dictionary.rules.empty"));
     type("dictHeard", " tovrin ");
     type("dictWritten", "Tovrin");
     pressReturn("dictWritten");
@@ -141,7 +143,7 @@ TEST_F(DictionaryPageTest, RulesAreSetInPlaceRemovedAndRestoredAtTheEnd) {
     type("dictWritten", "TOVRIN");
     pressReturn("dictHeard");
     EXPECT_EQ(dictionary().replacements, TextMap({{"tovrin", "TOVRIN"}, {"clod", "Claude"}}));
-    EXPECT_FALSE(shows("dictionary.rules.empty"));
+    EXPECT_FALSE(showing("dictionary.rules.empty"));
 
     click("dictRule.tovrin.remove");
     EXPECT_EQ(dictionary().replacements, TextMap({{"clod", "Claude"}}));
@@ -149,7 +151,7 @@ TEST_F(DictionaryPageTest, RulesAreSetInPlaceRemovedAndRestoredAtTheEnd) {
     QTest::mouseClick(currentToast()->actionButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(dictionary().replacements, TextMap({{"clod", "Claude"}, {"tovrin", "TOVRIN"}}));
-    EXPECT_TRUE(shows("dictRule.tovrin"));
+    EXPECT_TRUE(showing("dictRule.tovrin"));
 }
 
 TEST_F(DictionaryPageTest, HalfTypedTextSurvivesAChangeFromElsewhere) {
@@ -176,7 +178,7 @@ TEST_F(DictionaryPageTest, MarkupAndVeryLongTermsStayPlainText) {
     ASSERT_NE(longChip, nullptr);
     EXPECT_LE(longChip->geometry().right(), find("dictionary.terms")->width());
     EXPECT_LE(page->sizeHint().width(), pageArea.width());
-    saveScreenshot("dictionary-bad-input");
+    screenshot("dictionary-bad-input");
 }
 
 TEST_F(DictionaryPageTest, AThousandTermsOpenQuickly) {
@@ -188,14 +190,14 @@ TEST_F(DictionaryPageTest, AThousandTermsOpenQuickly) {
     settle();
     QElapsedTimer timer;
     timer.start();
-    page = new DictionaryPage(*controller);
+    page = new DictionaryPage(controller);
     const qint64 built = timer.elapsed();
-    window.layout()->addWidget(page);
-    window.show();
+    window->layout()->addWidget(page);
+    window->show();
     const qint64 shown = timer.elapsed();
     QCoreApplication::sendPostedEvents();
     const qint64 laidOut = timer.elapsed();
-    window.grab();
+    window->grab();
     std::printf(
         "[ measured ] dictionary page with 1000 terms: built in %lld ms, shown by %lld ms, laid out by %lld "
         "ms, drawn by %lld ms\n",

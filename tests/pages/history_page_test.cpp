@@ -2,7 +2,7 @@
 #include "app/ui/buttons.h"
 #include "app/ui/controls.h"
 #include "app/ui/layout.h"
-#include "tests/pages/page_fixture.h"
+#include "tests/pages/shown_page.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -18,8 +18,9 @@ TimePoint at(const char* iso) {
         std::chrono::milliseconds(QDateTime::fromString(iso, Qt::ISODateWithMs).toMSecsSinceEpoch())};
 }
 
-HistoryEntry dictation(TimePoint time, QString text, QString raw = {}, std::optional<QString> app = "Notes",
-                       std::optional<QString> error = std::nullopt) {
+HistoryEntry dictation(TimePoint time, const QString& text, const QString& raw = {},
+                       const std::optional<QString>& app = "Notes",
+                       const std::optional<QString>& error = std::nullopt) {
     HistoryEntry entry;
     entry.time = time;
     entry.text = text;
@@ -61,19 +62,19 @@ TEST(HistoryGrouping, YesterdayIsTheTwentyFourHoursBeforeLocalMidnight) {
     EXPECT_TRUE(groupHistoryByDay({}, now, berlin).empty());
 }
 
-struct HistoryPageTest : PageTest {
+struct HistoryPageTest : ShownPageTest {
     void SetUp() override {
-        PageTest::SetUp();
+        startUp();
         emptyAction = new SecondaryButton("Try speaking", [this] { ++triedSpeaking; });
         emptyAction->setObjectName("history.empty.test");
     }
 
-    HistoryPage* open() { return show(new HistoryPage(*controller, emptyAction)); }
+    HistoryPage* open() { return page = show(new HistoryPage(controller, emptyAction)); }
 
     /// Oldest first, so that the newest ends up on top.
     void add(const QList<HistoryEntry>& entries) {
         for (const HistoryEntry& entry : entries)
-            controller->addHistoryEntry(entry);
+            controller.addHistoryEntry(entry);
         settle();
     }
 
@@ -81,7 +82,7 @@ struct HistoryPageTest : PageTest {
         return find<HistoryEntryCard>(QString::number(entry.time.time_since_epoch().count()));
     }
 
-    void clickCard(const HistoryEntry& entry) {
+    void clickCard(const HistoryEntry& entry) const {
         HistoryEntryCard* shown = card(entry);
         QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(shown->width() / 2, 8));
         settle();
@@ -106,10 +107,11 @@ struct HistoryPageTest : PageTest {
         ASSERT_NE(menu, nullptr);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(index)).center());
         settle();
-        EXPECT_FALSE(shows("history.keep.menu"));
+        EXPECT_FALSE(showing("history.keep.menu"));
     }
 
-    SecondaryButton* emptyAction;
+    SecondaryButton* emptyAction = nullptr;
+    QPointer<HistoryPage> page;
     int triedSpeaking = 0;
     const TimePoint now = clock.now(); // 12:00 UTC, the test's zone
     const HistoryEntry todayPolished = dictation(now - 1h, "Let's meet at noon.", "lets meet at noon");
@@ -126,8 +128,8 @@ TEST_F(HistoryPageTest, GroupsByDayWithCountsAndTheToggleOnTheFirstGroup) {
     EXPECT_EQ(sectionTitle("history.group.earlier"), "Earlier · 1");
     EXPECT_EQ(find("history.showRaw")->parentWidget(),
               find<SettingsSection>("history.group.today")->header());
-    EXPECT_FALSE(shows("history.empty"));
-    EXPECT_FALSE(shows("history.offNotice"));
+    EXPECT_FALSE(showing("history.empty"));
+    EXPECT_FALSE(showing("history.offNotice"));
 
     EXPECT_EQ(meta(todayPolished), "11:00 · Notes · Polished");
     EXPECT_EQ(meta(todayPlain), "10:00");
@@ -139,10 +141,10 @@ TEST_F(HistoryPageTest, GroupsByDayWithCountsAndTheToggleOnTheFirstGroup) {
               QLocale("en").toString(QDate(2026, 3, 7), QLocale::ShortFormat) + " 12:00 · Notes · Polished");
 
     // Without today, the toggle moves to the first group shown.
-    controller->deleteHistoryEntry(todayPolished);
-    controller->deleteHistoryEntry(todayPlain);
+    controller.deleteHistoryEntry(todayPolished);
+    controller.deleteHistoryEntry(todayPlain);
     settle();
-    EXPECT_FALSE(shows("history.group.today"));
+    EXPECT_FALSE(showing("history.group.today"));
     EXPECT_EQ(find("history.showRaw")->parentWidget(),
               find<SettingsSection>("history.group.yesterday")->header());
 }
@@ -189,10 +191,10 @@ TEST_F(HistoryPageTest, DeletesAnEntryAtOnce) {
     open();
     clickCard(todayPolished);
     click("history.delete");
-    EXPECT_THAT(controller->history(), ElementsAre(todayPlain));
+    EXPECT_THAT(controller.history(), ElementsAre(todayPlain));
     EXPECT_EQ(toastText(), "Deleted");
     EXPECT_EQ(sectionTitle("history.group.today"), "Today · 1");
-    await(controller->historyWritten());
+    await(controller.historyWritten());
     EXPECT_EQ(await(historyStore.loadPruned()).items, QList{todayPlain});
 }
 
@@ -200,7 +202,7 @@ TEST_F(HistoryPageTest, ClearsOnlyWhenConfirmed) {
     add({todayPlain, todayPolished});
     open();
     click("history.clear");
-    ASSERT_TRUE(shows("history.clear.dialog"));
+    ASSERT_TRUE(showing("history.clear.dialog"));
     // Keyboard focus goes round the dialog's buttons and never reaches the page behind it.
     QWidget* dialog = find("history.clear.dialog");
     for (int i = 0; i < 3; ++i) {
@@ -208,20 +210,20 @@ TEST_F(HistoryPageTest, ClearsOnlyWhenConfirmed) {
         EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
     }
     click("history.clear.cancel");
-    EXPECT_FALSE(shows("history.clear.dialog"));
+    EXPECT_FALSE(showing("history.clear.dialog"));
     click("history.clear");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
-    EXPECT_FALSE(shows("history.clear.dialog"));
-    EXPECT_EQ(controller->history().size(), 2);
+    EXPECT_FALSE(showing("history.clear.dialog"));
+    EXPECT_EQ(controller.history().size(), 2);
 
     click("history.clear");
     click("history.clear.confirm");
-    EXPECT_THAT(controller->history(), IsEmpty());
+    EXPECT_THAT(controller.history(), IsEmpty());
     EXPECT_EQ(toastText(), "History cleared");
-    EXPECT_TRUE(shows("history.empty"));
-    EXPECT_FALSE(shows("history.clear"));
-    EXPECT_FALSE(shows("history.group.today"));
+    EXPECT_TRUE(showing("history.empty"));
+    EXPECT_FALSE(showing("history.clear"));
+    EXPECT_FALSE(showing("history.group.today"));
     click("history.empty.test");
     EXPECT_EQ(triedSpeaking, 1);
 }
@@ -230,30 +232,30 @@ TEST_F(HistoryPageTest, LeavingThePageWithItsDialogOpenClearsNothing) {
     add({todayPlain});
     open();
     click("history.clear");
-    ASSERT_TRUE(shows("history.clear.dialog"));
+    ASSERT_TRUE(showing("history.clear.dialog"));
     delete page;
     settle();
-    EXPECT_FALSE(shows("history.clear.dialog"));
-    EXPECT_EQ(controller->history().size(), 1);
+    EXPECT_FALSE(showing("history.clear.dialog"));
+    EXPECT_EQ(controller.history().size(), 1);
 }
 
 TEST_F(HistoryPageTest, KeepsTheChosenPeriod) {
     open();
-    EXPECT_TRUE(shows("history.empty"));
+    EXPECT_TRUE(showing("history.empty"));
     EXPECT_EQ(find<DropdownBase>("history.keep")->currentLabel(), "30 days");
     chooseKeep(0);
-    EXPECT_EQ(controller->keepDays(), 0);
-    EXPECT_TRUE(shows("history.offNotice"));
+    EXPECT_EQ(controller.keepDays(), 0);
+    EXPECT_TRUE(showing("history.offNotice"));
     EXPECT_EQ(find<DropdownBase>("history.keep")->currentLabel(), "Don't save");
     chooseKeep(3);
-    EXPECT_EQ(controller->keepDays(), 90);
-    EXPECT_FALSE(shows("history.offNotice"));
+    EXPECT_EQ(controller.keepDays(), 90);
+    EXPECT_FALSE(showing("history.offNotice"));
 
-    controller->setHistoryRetention(14);
+    controller.setHistoryRetention(14);
     settle();
-    EXPECT_FALSE(shows("history.offNotice"));
+    EXPECT_FALSE(showing("history.offNotice"));
     EXPECT_EQ(find<DropdownBase>("history.keep")->currentLabel(), "30 days");
-    EXPECT_EQ(controller->keepDays(), 14);
+    EXPECT_EQ(controller.keepDays(), 14);
 }
 
 TEST_F(HistoryPageTest, ANotificationLeavesOpenRowsAndTheScrollPositionAlone) {
@@ -267,7 +269,7 @@ TEST_F(HistoryPageTest, ANotificationLeavesOpenRowsAndTheScrollPositionAlone) {
     auto* scroll = page->findChild<QScrollArea*>()->verticalScrollBar();
     scroll->setValue(scroll->maximum() / 2);
     const int position = scroll->value();
-    controller->notifyListeners();
+    controller.notifyListeners();
     applySettings([](Settings& settings) { settings.soundEffects = false; });
     EXPECT_EQ(scroll->value(), position);
     EXPECT_TRUE(card(opened)->expanded());
@@ -283,9 +285,9 @@ TEST_F(HistoryPageTest, LongAndMarkupLikeTranscriptsStayPlainAndInside) {
         EXPECT_EQ(text->textFormat(), Qt::PlainText);
     EXPECT_EQ(texts.at(0)->linesAt(texts.at(0)->width()).size(), 4);
     EXPECT_LE(card(odd)->geometry().right(), find<SettingsSection>("history.group.today")->width());
-    saveScreenshot("history-bad-input");
+    screenshot("history-bad-input");
     clickCard(odd);
-    saveScreenshot("history-bad-input-open");
+    screenshot("history-bad-input-open");
 }
 
 TEST_F(HistoryPageTest, FiveHundredEntriesOpenQuickly) {
@@ -298,19 +300,20 @@ TEST_F(HistoryPageTest, FiveHundredEntriesOpenQuickly) {
     // file five hundred times.
     std::reverse(entries.begin(), entries.end());
     HistoryStore::write(historyStore.file(), {defaultKeepDays, entries});
-    await(controller->loadHistory());
-    ASSERT_EQ(controller->history().size(), 500);
+    await(controller.loadHistory());
+    ASSERT_EQ(controller.history().size(), 500);
+    newWindow();
     QElapsedTimer timer;
     timer.start();
-    page = new HistoryPage(*controller, emptyAction);
+    page = new HistoryPage(controller, emptyAction);
     const qint64 built = timer.elapsed();
-    window.layout()->addWidget(page);
-    window.show();
+    window->layout()->addWidget(page);
+    window->show();
     const qint64 showing = timer.elapsed();
     // Layout and paint requests, not the timer that brings the later rows.
     QCoreApplication::sendPostedEvents();
     const qint64 laidOut = timer.elapsed();
-    window.grab();
+    window->grab();
     const qint64 drawn = timer.elapsed();
     std::printf("[ measured ] shown by %lld ms, laid out by %lld ms\n", static_cast<long long>(showing),
                 static_cast<long long>(laidOut));
@@ -325,7 +328,7 @@ TEST_F(HistoryPageTest, FiveHundredEntriesOpenQuickly) {
     int frames = 0;
     for (int value = 0; value < scroll->maximum(); value += 120, ++frames) {
         scroll->setValue(value);
-        window.grab();
+        window->grab();
     }
     std::printf("[ measured ] scrolling: %d frames, %.2f ms each\n", frames,
                 static_cast<double>(timer.elapsed()) / std::max(frames, 1));

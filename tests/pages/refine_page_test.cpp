@@ -2,12 +2,12 @@
 #include "app/pages/tone_rules_section.h"
 #include "app/ui/controls.h"
 #include "app/ui/layout.h"
-#include "tests/pages/controller_page_fixture.h"
+#include "tests/pages/shown_page.h"
 
 namespace tovrin::test {
 namespace {
 
-struct RefinePageTest : ControllerPageTest {
+struct RefinePageTest : ShownPageTest {
     RefinePage* open() { return show(new RefinePage(controller)); }
     Json rulesSaved() { return savedAfterWrites()["toneRules"]["userRules"]; }
     void addRule(const QString& typed, const QString& toneLabel) {

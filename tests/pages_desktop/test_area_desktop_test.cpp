@@ -42,7 +42,6 @@ struct TestAreaOnTheDesktop : testing::Test {
         // The page fills in once the settings are loaded.
         await(controller.startUp());
         settle();
-        area = page->testArea();
     }
     ~TestAreaOnTheDesktop() override {
         // Qt hands each key event to the accessibility bus and keeps it until the bus answers.
@@ -78,15 +77,16 @@ struct TestAreaOnTheDesktop : testing::Test {
     std::optional<host::MainWindow> window;
     std::optional<host::BriskoMacBridge> hostBridge;
     DictationPage* page = nullptr;
-    QPointer<DictationTestArea> area;
+    /// Shown once the settings are loaded.
+    DictationTestArea* area() const { return page->testArea(); }
 };
 
 TEST_F(TestAreaOnTheDesktop, HoldingRightAltTypesTheDictationIntoTheField) {
-    ASSERT_TRUE(area);
+    ASSERT_TRUE(area());
     ASSERT_TRUE(controller.permissionsGranted()) << "the virtual desktop grants what dictation needs";
     window->showMainWindow();
     ASSERT_TRUE(eventually([&] { return window->isActiveWindow(); }));
-    TextArea* field = area->field();
+    TextArea* field = area()->field();
     field->setFocus(Qt::MouseFocusReason);
     for (const char* key : {"shift+d", "e", "a", "r"})
         pressKeys(key);
@@ -95,10 +95,10 @@ TEST_F(TestAreaOnTheDesktop, HoldingRightAltTypesTheDictationIntoTheField) {
     keyDown(Key::rightAlt);
     ASSERT_TRUE(eventually([&] { return controller.isRecording(); }));
     EXPECT_TRUE(controller.isOwnFieldMode());
-    EXPECT_TRUE(area->capturing());
+    EXPECT_TRUE(area()->capturing());
     clock.advance(2s);
     keyUp(Key::rightAlt);
-    ASSERT_TRUE(eventually([&] { return !area->capturing() && !controller.isOwnFieldMode(); }));
+    ASSERT_TRUE(eventually([&] { return !area()->capturing() && !controller.isOwnFieldMode(); }));
     EXPECT_EQ(field->toPlainText(), "Dear " + spoken);
     EXPECT_TRUE(field->hasFocus());
     EXPECT_THAT(controller.history(), testing::IsEmpty()) << "nothing of a try is kept";
