@@ -63,6 +63,32 @@ TEST_F(Practice, BeforeTheFirstAttemptItWaitsQuietly) {
     EXPECT_TRUE(controller.tryItHook != nullptr);
 }
 
+TEST_F(Practice, TheHoldKeyIsThePracticesEvenWhileAnotherTestFieldWouldTakeIt) {
+    begin();
+    // The dictation page's test field, as a replay from the About page leaves it installed.
+    int offered = 0;
+    controller.captureHook = [&](bool) {
+        ++offered;
+        return true;
+    };
+    addPanel();
+    pasteIntoMemo();
+    audio.dbfs = -20;
+    keyDown();
+    EXPECT_EQ(offered, 0);
+    EXPECT_TRUE(controller.isRecording());
+    keyUp();
+    waitForVerdict();
+    EXPECT_EQ(session().phase(), TryPhase::success);
+    EXPECT_EQ(memoText(), spoken);
+
+    delete panel;
+    keyDown();
+    EXPECT_EQ(offered, 1) << "the practice gone, the field has the key again";
+    EXPECT_FALSE(controller.isRecording());
+    controller.captureHook = nullptr;
+}
+
 TEST_F(Practice, ASilentMicrophoneAndQuietSpeechGetTheirHintsUntilTheLevelSaysOtherwise) {
     openPanel();
     keyDown();
