@@ -236,6 +236,19 @@ TEST_F(Flow, ClosingItInMidDictationLeavesNoHookTimerOrPlayer) {
     EXPECT_EQ(controller.history().size(), 1);
 }
 
+TEST_F(Flow, ATitleTooLongForTheWidthWrapsWithItsHighlight) {
+    begin({{"appLanguage", "ko"}, {"language", "ko"}});
+    OnboardingFlow& flow = openFirstRun();
+    flow.resize(320, 560);
+    settle();
+    const AppLocalizations& korean = lookupAppLocalizations(Locale{"ko"});
+    HighlightedTitle* title = find<OnboardingHeadline>("onb.headline")->titleText();
+    EXPECT_EQ(title->text(), korean.hiIAmTovrin());
+    EXPECT_EQ(title->highlighted(), korean.appName());
+    EXPECT_LE(title->mapTo(&flow, QPoint(title->width(), 0)).x(), flow.width());
+    EXPECT_GE(title->height(), 2 * displayStyle(darkPalette).linePixels() - 1) << "two lines, none cut";
+}
+
 TEST_F(Flow, NarrowWindowsStackTheHeaderAndShrinkTheBackButton) {
     begin();
     OnboardingFlow& flow = openFirstRun();
