@@ -27,7 +27,7 @@ struct OnboardingTest : ControllerTest {
         settings.update(extra, true);
         writeSettings(settings);
         startUp();
-        window.resize(760, 620);
+        window.resize(760, 520);
         setPaletteScope(window, darkPalette);
         controller.addListener(&window, [this] { followLanguage(); });
         followLanguage();

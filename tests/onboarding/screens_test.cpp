@@ -4,13 +4,27 @@
 
 #include "app/onboarding/keyboard_guide.h"
 #include "app/onboarding/onboarding_parts.h"
+#include "app/ui/app_style.h"
 
 #include <QDir>
+#include <QStyleFactory>
 
 namespace tovrin::test {
 namespace {
 
 struct Screens : OnboardingTest {
+    /// The program's own style and font, as its windows have them, and back to the tests' afterwards.
+    void SetUp() override {
+        OnboardingTest::SetUp();
+        installAppLook(*qApp, darkPalette);
+    }
+
+    void TearDown() override {
+        OnboardingTest::TearDown();
+        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        QApplication::setFont(testFont);
+    }
+
     /// The widgets whose rectangle leaves the window's, by element key or class.
     QStringList outside(QWidget& root) const {
         QStringList found;
@@ -57,6 +71,7 @@ struct Screens : OnboardingTest {
         settle();
     }
 
+    const QFont testFont = QApplication::font();
     ManualClock motion;
     ScopedAnimationClock motionClock{motion};
 };
@@ -68,7 +83,7 @@ TEST_F(Screens, EveryStepAndPhaseFitsTheWindow) {
             memo->insertPlainText(asText(member(call.arguments, "text")).value_or(""));
         return completed(Json(true));
     });
-    for (const QString language : {"en", "ko"}) {
+    for (const QString language : {"en", "de", "ko"}) {
         for (const bool dark : {true, false}) {
             const QString tag = language + (dark ? "-dark" : "-light");
             setAppearance(language, dark);
@@ -81,15 +96,16 @@ TEST_F(Screens, EveryStepAndPhaseFitsTheWindow) {
             picker->menu()->close();
             flow.goTo(OnboardingStep::practice);
             shoot(window, tag + "-2-practice-ready");
-            audio.dbfs = -20;
+            audio.dbfs = -200;
             keyDown();
             clock.advance(150ms);
+            clock.advance(1500ms);
+            shoot(window, tag + "-3-practice-mic-silent");
+            audio.dbfs = -20;
+            clock.advance(100ms);
             controller.tryItTranscript.set(TryItTranscript{"the quick brown", true});
             flow.tryItPanel()->keyLocator()->setLoopTime(2.0);
-            shoot(window, tag + "-3-practice-listening");
-            audio.dbfs = -200;
-            clock.advance(1500ms);
-            shoot(window, tag + "-4-practice-mic-silent");
+            shoot(window, tag + "-4-practice-listening");
             whisper->gate = SharedResult<>();
             keyUp();
             clock.advance(400ms);
@@ -109,8 +125,10 @@ TEST_F(Screens, EveryStepAndPhaseFitsTheWindow) {
             shoot(window, tag + "-7-practice-failure");
             flow.resize(320, 560);
             shoot(flow, tag + "-8-practice-narrow");
+            flow.goTo(OnboardingStep::welcome);
+            shoot(flow, tag + "-9-welcome-narrow");
             delete &flow;
-            window.resize(760, 620);
+            window.resize(760, 520);
         }
     }
 }
