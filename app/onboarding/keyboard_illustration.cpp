@@ -182,12 +182,12 @@ KeyPressFrame keyLocatorFrame(double t, bool reducedMotion, bool hotkeyDown, std
 }
 
 KeyboardIllustrationPainter::KeyboardIllustrationPainter(int holdKeyCode, KeyPressFrame frame,
-                                                         AppPalette palette, QFont labelFont)
+                                                         const AppPalette& palette, const QFont& labelFont)
     : rows_(macKeyboardRows()),
       holdKeyCode_(holdKeyCode),
       frame_(frame),
-      palette_(std::move(palette)),
-      labelFont_(std::move(labelFont)) {}
+      palette_(palette),
+      labelFont_(labelFont) {}
 
 double KeyboardIllustrationPainter::unitFor(QSizeF size) {
     return std::min((size.width() - 20) / keyboardUnits, (size.height() - 20) / (rowHeightSum + 0.6));

@@ -181,7 +181,7 @@ TEST_F(Flow, AClipThatFailsGivesAToastAndTheFlowGoesOn) {
     ConsoleCapture console;
     // The system's player, over a player program that fails on its own.
     options.createPlayer = [] {
-        return std::make_shared<SystemGuideVoicePlayer>([](Command) {
+        return std::make_shared<SystemGuideVoicePlayer>([](const Command&) {
             return startProcess(Command{"false", {}});
         });
     };

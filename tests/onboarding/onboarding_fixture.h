@@ -84,11 +84,7 @@ struct OnboardingTest : ControllerTest {
     }
 
     bool isShown(const QString& key) const {
-        for (QWidget* candidate : window.findChildren<QWidget*>(key)) {
-            if (candidate->isVisible())
-                return true;
-        }
-        return false;
+        return std::ranges::any_of(window.findChildren<QWidget*>(key), &QWidget::isVisible);
     }
 
     QString labelOf(const QString& key) const {

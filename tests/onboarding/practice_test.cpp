@@ -363,7 +363,7 @@ namespace {
 TEST_F(OnboardingTest, TheStartOfARecordingSilencesAnyClipFirst) {
     begin();
     // A voice sample, as the voice page plays it: the system's player, holding the program's audio.
-    SystemGuideVoicePlayer sample([](Command) { return startProcess(Command{"sleep", {"100"}}); });
+    SystemGuideVoicePlayer sample([](const Command&) { return startProcess(Command{"sleep", {"100"}}); });
     spawn(sample.play("assets/voices/preview/nira.wav"));
     ASSERT_TRUE(eventually([&] { return sample.currentClip().value().has_value(); }));
     keyDown();
