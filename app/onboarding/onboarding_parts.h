@@ -15,17 +15,21 @@ namespace tovrin {
 /// Size 30, weight 300, tight: the welcome's large title.
 TextStyle displayStyle(const AppPalette& palette);
 
-/// A wrapping title whose highlighted part is in weight 600.
-class HighlightedTitle : public QLabel {
+/// Plain, wrapping text in one style whose highlighted part is in weight 600.
+class HighlightedText : public QLabel {
     Q_OBJECT
 
 public:
-    explicit HighlightedTitle(TextStyleOf style, QWidget* parent = nullptr);
+    explicit HighlightedText(TextStyleOf style, QWidget* parent = nullptr);
 
     /// The highlight's first occurrence is picked out; none when it is empty or absent.
-    void setTexts(const QString& title, const QString& highlight);
+    void setTexts(const QString& text, const QString& highlight);
     /// The part in weight 600, or empty.
     QString highlighted() const;
+    /// At most this many lines, the last ending with an ellipsis; 0 for any number.
+    void setMaxLines(int lines);
+    /// The text as drawn at this width, the ellipsis included.
+    QString shownAt(int width) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -38,10 +42,11 @@ protected:
 
 private:
     TextStyle style() const;
-    /// Lays the title out in lines of this width; returns how many.
-    int layOut(QTextLayout& layout, double width) const;
+    /// Lays the text out in lines of this width; returns how many.
+    int layOut(QTextLayout& layout, const QString& text, double width) const;
 
     TextStyleOf style_;
+    int maxLines_ = 0;
     qsizetype highlightAt_ = -1;
     qsizetype highlightLength_ = 0;
 };
@@ -56,11 +61,11 @@ public:
 
     void setTexts(const QString& title, const QString& subtitle, const QString& highlight = {});
     QString title() const { return title_->text(); }
-    HighlightedTitle* titleText() const { return title_; }
+    HighlightedText* titleText() const { return title_; }
     Text* subtitle() const { return subtitle_; }
 
 private:
-    HighlightedTitle* title_;
+    HighlightedText* title_;
     Text* subtitle_;
 };
 

@@ -1,4 +1,6 @@
 #include "tests/onboarding/onboarding_fixture.h"
+
+#include "app/onboarding/onboarding_parts.h"
 #include "tests/support/cloud_peer.h"
 
 namespace tovrin::test {
@@ -210,9 +212,10 @@ TEST_F(Practice, APolishedSuccessSaysWhatWasSaidUnderIt) {
     waitForVerdict();
     EXPECT_EQ(memoText(), "The quick brown fox jumps over the lazy dog.");
     EXPECT_EQ(panel->noticeKey(), "tryit.hint.success");
-    auto* compare = find<Text>("tryit.compare");
+    auto* compare = find<HighlightedText>("tryit.compare");
     EXPECT_TRUE(compare->isVisible());
     EXPECT_EQ(compare->text(), "What you said  " + spoken);
+    EXPECT_EQ(compare->highlighted(), "What you said");
 
     // A failure hides it again.
     keyDown();

@@ -1,6 +1,7 @@
 // Every step and phase, in both palettes and in English and Korean: nothing may stand outside the window.
 // With TOVRIN_SCREENSHOTS set to a folder, the pictures are also written there.
 #include "tests/onboarding/onboarding_fixture.h"
+#include "tests/support/cloud_peer.h"
 
 #include "app/onboarding/keyboard_guide.h"
 #include "app/onboarding/onboarding_parts.h"
@@ -49,12 +50,28 @@ struct Screens : OnboardingTest {
         return found;
     }
 
+    /// The widgets that are cut by their parent or were given less height than they need, such as a
+    /// notice cut at its foot. What scrolls is left out.
+    static QStringList squeezed(QWidget& root) {
+        QStringList found;
+        for (QWidget* child : root.findChildren<QWidget*>()) {
+            QWidget* parent = child->parentWidget();
+            if (!child->isVisibleTo(&root) || !parent || parent->objectName() == "qt_scrollarea_viewport")
+                continue;
+            if (child->height() < child->minimumHeight() || !parent->rect().contains(child->geometry()))
+                found << (child->objectName().isEmpty() ? child->metaObject()->className()
+                                                        : child->objectName());
+        }
+        return found;
+    }
+
     void shoot(QWidget& root, const QString& name) {
         settle();
         // Entrances and transitions run to their end.
         motion.advance(300ms);
         settle();
         EXPECT_THAT(outside(root), IsEmpty()) << name.toStdString();
+        EXPECT_THAT(squeezed(root), IsEmpty()) << name.toStdString();
         const QString folder = qEnvironmentVariable("TOVRIN_SCREENSHOTS");
         if (folder.isEmpty())
             return;
@@ -129,6 +146,40 @@ TEST_F(Screens, EveryStepAndPhaseFitsTheWindow) {
             shoot(flow, tag + "-9-welcome-narrow");
             delete &flow;
             window.resize(760, 520);
+        }
+    }
+}
+
+TEST_F(Screens, APolishedSuccessWithWhatWasSaidFits) {
+    HttpPeer openAi;
+    openAi.on(
+        "POST /chat/completions",
+        chatReply("The quick brown fox jumps over the lazy dog, and then it <b>runs</b> away & hides."));
+    const ScopedEnvironment openAiAtHome("TOVRIN_OPENAI_BASE_URL", openAi.url());
+    keychain.items[apiKeyStorageKey(ApiProvider::openai)] = "sk-test";
+    begin({{"aiConsent", "granted"}, {"engine", {{"refine", "openai"}}}});
+    whisper->transcript =
+        "the quick brown fox jumps over the lazy dog and then it runs away and hides behind the "
+        "old barn where nobody can find it <b>again</b>";
+    host.handle("paste", [this](const MethodCall& call) {
+        if (auto* memo = find<QPlainTextEdit>("tryit.memo"))
+            memo->insertPlainText(asText(member(call.arguments, "text")).value_or(""));
+        return completed(Json(true));
+    });
+    for (const QString language : {"en", "ko"}) {
+        for (const bool dark : {true, false}) {
+            setAppearance(language, dark);
+            OnboardingFlow& flow = openFirstRun();
+            flow.goTo(OnboardingStep::practice);
+            audio.dbfs = -20;
+            keyDown();
+            keyUp();
+            ASSERT_TRUE(eventually([&] {
+                clock.advance(100ms);
+                return flow.tryItPanel()->session().phase() == TryPhase::success;
+            }));
+            shoot(window, language + (dark ? "-dark" : "-light") + "-6-practice-polished");
+            delete &flow;
         }
     }
 }
