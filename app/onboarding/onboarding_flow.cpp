@@ -11,6 +11,7 @@
 #include "app/ui/voice_orb.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -79,6 +80,35 @@ public:
 
 private:
     QWidget& page_;
+    Progress run_;
+};
+
+/// The page that was left, as it last looked, fading out while it slides 2 % of its width to the right.
+/// It is a picture, so that the page itself, its hooks and timers go at once.
+class StepExit : public QLabel {
+public:
+    StepExit(QWidget& page, QWidget& holder)
+        : QLabel(&holder),
+          from_(page.geometry()),
+          run_(
+              componentMotion,
+              [this, &holder](double fraction) {
+                  const double left = easeOut(fraction);
+                  setWidgetOpacity(*this, std::max(0.0001, 1 - left));
+                  move(from_.x() + static_cast<int>(std::lround(left * 0.02 * holder.width())), from_.y());
+              },
+              [this] { deleteLater(); }) {
+        setObjectName("onb.leaving");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setPixmap(page.grab());
+        setGeometry(from_);
+        lower();
+        show();
+        run_.start();
+    }
+
+private:
+    QRect from_;
     Progress run_;
 };
 
@@ -428,6 +458,8 @@ void OnboardingFlow::refresh() {
 void OnboardingFlow::showStepPage() {
     const AppLocalizations& t = localizationsOf(this);
     if (pageStep_ != currentStep_) {
+        if (page_ && page_->isVisible() && !reducedMotion())
+            new StepExit(*page_, *pageHolder_);
         delete page_;
         pageStep_ = currentStep_;
         page_ = buildStepPage(currentStep_);

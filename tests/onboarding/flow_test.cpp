@@ -1,8 +1,10 @@
 #include "tests/onboarding/onboarding_fixture.h"
 
 #include "app/onboarding/onboarding_parts.h"
+#include "app/ui/motion.h"
 #include "app/ui/toast.h"
 
+#include <QLabel>
 #include <QMenu>
 
 namespace tovrin::test {
@@ -72,6 +74,27 @@ TEST_F(Flow, TheFirstRunGoesFromWelcomeThroughThePracticeToTheMainWindow) {
     EXPECT_FALSE(outro.expired()) << "the outro plays on after the flow is gone";
     spawn(outro.lock()->stop());
     EXPECT_TRUE(eventually([&] { return outro.expired(); }));
+}
+
+TEST_F(Flow, AStepThatIsLeftFadesOutAsItsPictureAndNotAtAllUnderReducedMotion) {
+    ManualClock motion;
+    const ScopedAnimationClock motionClock(motion);
+    begin();
+    openFirstRun();
+    motion.advance(200ms);
+    click("onb.next");
+    auto* leaving = find<QLabel>("onb.leaving");
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_FALSE(leaving->pixmap().isNull());
+    EXPECT_EQ(find<QWidget>("onb.page.welcome"), nullptr) << "the page itself goes at once";
+    motion.advance(200ms);
+    settle();
+    EXPECT_EQ(find<QLabel>("onb.leaving"), nullptr);
+
+    setReducedMotion(true);
+    click("onb.back");
+    EXPECT_EQ(find<QLabel>("onb.leaving"), nullptr);
+    setReducedMotion(false);
 }
 
 TEST_F(Flow, StartingWithTheKeyboardEndsTheFirstRunWithoutTheOutro) {
