@@ -20,10 +20,14 @@ Task<> SystemGuideVoicePlayer::play(QString asset) {
     claim_ = std::make_shared<AudioFocusClaim>(focus_, [this] { return stop(); });
     // Expires at the next play or stop, and with the player itself.
     const std::weak_ptr<AudioFocusClaim> turn = claim_;
-    claim_->acquire();
     setCurrentClip(std::nullopt);
     if (turn.expired())
         co_return;
+    // A refused claim plays nothing and reports nothing.
+    if (!claim_->acquire()) {
+        claim_.reset();
+        co_return;
+    }
 
     std::optional<QString> failure;
     try {

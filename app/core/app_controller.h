@@ -179,7 +179,8 @@ public:
     bool toggleMode = false;
     /// As the host last reported the hold key.
     ValueNotifier<bool> hotkeyDown{false};
-    /// The dictation page's test field may take a hold-key event, answering true.
+    /// The dictation page's test field may take a hold-key event, answering true; not while the
+    /// onboarding practice is open (`tryItHook` set).
     std::function<bool(bool down)> captureHook;
     /// Onboarding stops its guide voice.
     std::function<Task<>()> beforeRecording;

@@ -33,7 +33,8 @@ bool isBusy(IndicatorState state) {
 
 void AppController::handleHotkeyEvent(bool down) {
     hotkeyDown.set(down);
-    if (dictationEnabled && captureHook && captureHook(down))
+    // While the onboarding practice is open, the key is for its memo, not for another test field.
+    if (dictationEnabled && captureHook && !tryItHook && captureHook(down))
         return;
     if (ownFieldMode_ || !settings_)
         return;

@@ -13,7 +13,7 @@ namespace tovrin {
 
 KeyLocator::KeyLocator(HotkeyChoice hotkey, const ValueNotifier<bool>& hotkeyDown,
                        const ValueNotifier<double>* level, int height, QWidget* parent)
-    : QWidget(parent), hotkey_(hotkey), hotkeyDown_(&hotkeyDown), level_(level) {
+    : QWidget(parent), hotkey_(std::move(hotkey)), hotkeyDown_(&hotkeyDown), level_(level) {
     setObjectName("keyLocator");
     setFixedHeight(height);
     setMaximumWidth(maxWidth);
@@ -28,7 +28,7 @@ KeyLocator::KeyLocator(HotkeyChoice hotkey, const ValueNotifier<bool>& hotkeyDow
     updateCaption();
 }
 
-void KeyLocator::setHotkey(HotkeyChoice hotkey) {
+void KeyLocator::setHotkey(const HotkeyChoice& hotkey) {
     if (hotkey == hotkey_)
         return;
     hotkey_ = hotkey;

@@ -21,7 +21,7 @@ public:
     KeyLocator(HotkeyChoice hotkey, const ValueNotifier<bool>& hotkeyDown, const ValueNotifier<double>* level,
                int height, QWidget* parent = nullptr);
 
-    void setHotkey(HotkeyChoice hotkey);
+    void setHotkey(const HotkeyChoice& hotkey);
     HotkeyChoice hotkey() const { return hotkey_; }
     /// The frame drawn now.
     KeyPressFrame currentFrame() const;

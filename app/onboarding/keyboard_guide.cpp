@@ -119,7 +119,7 @@ double backEaseOut(double x) {
 }
 
 struct Keyframe {
-    double time;
+    double time = 0;
     QPointF position;
 };
 

@@ -152,9 +152,10 @@ QString neighbourKeyName(const DiagramKey& key, const AppLocalizations& t) {
 }
 
 QString keyLocatorCaption(const HotkeyChoice& hotkey, const AppLocalizations& t) {
+    // The short name before the place ("fn — bottom-left corner"), the full one when there is no place.
     if (const std::optional<QString> position = hotkeyPositionText(hotkey, t))
-        return hotkeyKeyName(hotkey, t) + " — " + *position;
-    return hotkeyLabel(hotkey, t);
+        return hotkeyLabel(hotkey, t) + " — " + *position;
+    return hotkeyKeyName(hotkey, t);
 }
 
 KeyPressFrame keyPressDemoFrame(double t) {
@@ -181,12 +182,12 @@ KeyPressFrame keyLocatorFrame(double t, bool reducedMotion, bool hotkeyDown, std
 }
 
 KeyboardIllustrationPainter::KeyboardIllustrationPainter(int holdKeyCode, KeyPressFrame frame,
-                                                         AppPalette palette, QFont labelFont)
+                                                         const AppPalette& palette, const QFont& labelFont)
     : rows_(macKeyboardRows()),
       holdKeyCode_(holdKeyCode),
       frame_(frame),
-      palette_(std::move(palette)),
-      labelFont_(std::move(labelFont)) {}
+      palette_(palette),
+      labelFont_(labelFont) {}
 
 double KeyboardIllustrationPainter::unitFor(QSizeF size) {
     return std::min((size.width() - 20) / keyboardUnits, (size.height() - 20) / (rowHeightSum + 0.6));
@@ -195,6 +196,7 @@ double KeyboardIllustrationPainter::unitFor(QSizeF size) {
 void KeyboardIllustrationPainter::paint(QPainter& painter, QSizeF size) const {
     const AppLocalizations& t = currentLocalizations();
     painter.save();
+    const QTransform canvas = painter.worldTransform();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRectF(QPointF(), size), palette_.fill);
     const double u = unitFor(size);
@@ -264,7 +266,7 @@ void KeyboardIllustrationPainter::paint(QPainter& painter, QSizeF size) const {
             painter.drawEllipse(ringCentre, r, r);
         }
     }
-    painter.resetTransform();
+    painter.setWorldTransform(canvas);
 
     if (hold && frame_.drop > 0) {
         const QPointF start = transform.map(hold->rect.center());

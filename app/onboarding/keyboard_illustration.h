@@ -58,7 +58,8 @@ KeyPressFrame keyLocatorFrame(double t, bool reducedMotion, bool hotkeyDown, std
 
 class KeyboardIllustrationPainter {
 public:
-    KeyboardIllustrationPainter(int holdKeyCode, KeyPressFrame frame, AppPalette palette, QFont labelFont);
+    KeyboardIllustrationPainter(int holdKeyCode, KeyPressFrame frame, const AppPalette& palette,
+                                const QFont& labelFont);
 
     void paint(QPainter& painter, QSizeF size) const;
 

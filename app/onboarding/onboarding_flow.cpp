@@ -11,6 +11,7 @@
 #include "app/ui/voice_orb.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -42,8 +43,17 @@ OnboardingFlow::Options firstRunOptions(const AppController& controller) {
     return options;
 }
 
+/// The step's place in the flow; none for a step it does not offer.
+std::optional<std::size_t> placeOf(OnboardingStep step) {
+    for (std::size_t index = 0; index < onboardingSteps.size(); ++index) {
+        if (onboardingSteps.at(index) == step)
+            return index;
+    }
+    return std::nullopt;
+}
+
 bool isOffered(OnboardingStep step) {
-    return std::ranges::find(onboardingSteps, step) != onboardingSteps.end();
+    return placeOf(step).has_value();
 }
 
 /// Fades a new step page in while it slides from 2 % of its width to its place.
@@ -70,6 +80,35 @@ public:
 
 private:
     QWidget& page_;
+    Progress run_;
+};
+
+/// The page that was left, as it last looked, fading out while it slides 2 % of its width to the right.
+/// It is a picture, so that the page itself, its hooks and timers go at once.
+class StepExit : public QLabel {
+public:
+    StepExit(QWidget& page, QWidget& holder)
+        : QLabel(&holder),
+          from_(page.geometry()),
+          run_(
+              componentMotion,
+              [this, &holder](double fraction) {
+                  const double left = easeOut(fraction);
+                  setWidgetOpacity(*this, std::max(0.0001, 1 - left));
+                  move(from_.x() + static_cast<int>(std::lround(left * 0.02 * holder.width())), from_.y());
+              },
+              [this] { deleteLater(); }) {
+        setObjectName("onb.leaving");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setPixmap(page.grab());
+        setGeometry(from_);
+        lower();
+        show();
+        run_.start();
+    }
+
+private:
+    QRect from_;
     Progress run_;
 };
 
@@ -275,20 +314,18 @@ void OnboardingFlow::goTo(OnboardingStep step) {
 }
 
 void OnboardingFlow::next() {
-    const int at = position();
-    const auto count = static_cast<int>(onboardingSteps.size());
-    const auto found = std::ranges::find(onboardingSteps, currentStep_);
-    const int p = found == onboardingSteps.end() ? -1 : at;
-    if (p < count - 1)
-        goTo(onboardingSteps[static_cast<std::size_t>(p + 1)]);
+    // A step that is not offered leads to the first.
+    const std::optional<std::size_t> at = placeOf(currentStep_);
+    const std::size_t following = at ? *at + 1 : 0;
+    if (following < onboardingSteps.size())
+        goTo(onboardingSteps.at(following));
     else
         spawn(finish(true));
 }
 
 void OnboardingFlow::back() {
-    const auto found = std::ranges::find(onboardingSteps, currentStep_);
-    if (found != onboardingSteps.end() && found != onboardingSteps.begin())
-        goTo(*std::prev(found));
+    if (const std::optional<std::size_t> at = placeOf(currentStep_); at && *at > 0)
+        goTo(onboardingSteps.at(*at - 1));
 }
 
 Task<> OnboardingFlow::finish(bool playOutro) {
@@ -373,9 +410,7 @@ void OnboardingFlow::onGuideError() {
 }
 
 int OnboardingFlow::position() const {
-    const auto found = std::ranges::find(onboardingSteps, currentStep_);
-    const auto index = found == onboardingSteps.end() ? 0 : std::distance(onboardingSteps.begin(), found);
-    return static_cast<int>(std::clamp<std::ptrdiff_t>(index, 0, std::ssize(onboardingSteps) - 1));
+    return static_cast<int>(placeOf(currentStep_).value_or(0));
 }
 
 bool OnboardingFlow::isLast() const {
@@ -423,6 +458,8 @@ void OnboardingFlow::refresh() {
 void OnboardingFlow::showStepPage() {
     const AppLocalizations& t = localizationsOf(this);
     if (pageStep_ != currentStep_) {
+        if (page_ && page_->isVisible() && !reducedMotion())
+            new StepExit(*page_, *pageHolder_);
         delete page_;
         pageStep_ = currentStep_;
         page_ = buildStepPage(currentStep_);

@@ -2,6 +2,7 @@
 
 #include "app/backend/managed_services.h"
 #include "app/l10n/localizations.h"
+#include "app/onboarding/onboarding_parts.h"
 #include "app/ui/buttons.h"
 #include "app/ui/controls.h"
 #include "app/ui/layout.h"
@@ -180,7 +181,8 @@ TryItPanel::TryItPanel(AppController& controller, Options options, QWidget* pare
           locatorHeightBefore),
       status_(new TryItStatusRow),
       noticeSlot_(new QWidget),
-      compare_(new Text(captionStyle)) {
+      compareBox_(new QWidget),
+      compare_(new HighlightedText(captionStyle)) {
     setObjectName("tryit");
     session_ = std::make_unique<TryItSession>(TryItSession::Sources{
         .dictation = TryItDictationSource(controller),
@@ -201,11 +203,9 @@ TryItPanel::TryItPanel(AppController& controller, Options options, QWidget* pare
     compare_->setMaxLines(2);
     auto* noticeLayout = new QVBoxLayout(noticeSlot_);
     noticeLayout->setContentsMargins(0, 8, 0, 0);
-    auto* compareBox = new QWidget;
-    auto* compareLayout = new QVBoxLayout(compareBox);
+    auto* compareLayout = new QVBoxLayout(compareBox_);
     compareLayout->setContentsMargins(0, 8, 0, 0);
     compareLayout->addWidget(compare_);
-    compare_->setProperty("box", QVariant::fromValue<QObject*>(compareBox));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -220,7 +220,7 @@ TryItPanel::TryItPanel(AppController& controller, Options options, QWidget* pare
     column->addSpacing(12);
     column->addWidget(new MemoBox(memo_, {memo_, status_}));
     column->addWidget(noticeSlot_);
-    column->addWidget(compareBox);
+    column->addWidget(compareBox_);
 
     session_->addListener(this, [this] { refresh(); });
     controller.addListener(this, [this] { refresh(); });
@@ -344,10 +344,9 @@ void TryItPanel::refresh() {
 
     const std::optional<PipelineResult>& result = session.lastResult();
     const bool compares = phase == TryPhase::success && result && result->rawText != result->text;
-    auto* compareBox = qobject_cast<QWidget*>(compare_->property("box").value<QObject*>());
-    compareBox->setVisible(compares);
+    compareBox_->setVisible(compares);
     if (compares)
-        compare_->setText(t.whatYouSaid() + "  " + result->rawText);
+        compare_->setTexts(t.whatYouSaid() + "  " + result->rawText, t.whatYouSaid());
 }
 
 void TryItPanel::showNotice(const QString& key, const QString& text, BannerTone tone, bool withRefineAction) {
@@ -372,6 +371,8 @@ void TryItPanel::showNotice(const QString& key, const QString& text, BannerTone 
     auto* shown = new Notice(text, tone, action);
     shown->setObjectName(key);
     notice_ = new StaggeredEntrance(shown, 0);
+    // The entrance asks its child for a height, which leaves out the notice's own least height.
+    notice_->setMinimumHeight(shown->minimumHeight());
     noticeSlot_->layout()->addWidget(notice_);
 }
 

@@ -12,6 +12,7 @@
 
 namespace tovrin {
 
+class HighlightedText;
 class ProgressRing;
 class StatusDot;
 class Text;
@@ -117,7 +118,8 @@ private:
     QWidget* noticeSlot_;
     QPointer<QWidget> notice_;
     QString noticeKey_;
-    Text* compare_;
+    QWidget* compareBox_;
+    HighlightedText* compare_;
     bool refineOnNotice_ = false;
     QMetaObject::Connection focusWatch_;
     bool shownOnce_ = false;

@@ -16,12 +16,12 @@ const AppLocalizations& english() {
 
 TEST(KeyLocator, NamesEachHoldKeyAndWhereItSits) {
     const std::vector<std::pair<int, QString>> cases{
-        {61, "Right Option (⌥) — right of the space bar, next to Command"},
-        {58, "Left Option (⌥) — left of the space bar, next to Command"},
-        {62, "Right Control"},
-        {54, "Right Command (⌘) — just right of the space bar"},
-        {60, "Right Shift (⇧) — far right of the second row from the bottom"},
-        {63, "fn (may clash with macOS settings) — bottom-left corner"},
+        {61, "Right Option — right of the space bar, next to Command"},
+        {58, "Left Option — left of the space bar, next to Command"},
+        {62, "Right Control (⌃)"},
+        {54, "Right Command — just right of the space bar"},
+        {60, "Right Shift — far right of the second row from the bottom"},
+        {63, "fn — bottom-left corner"},
     };
     for (const auto& [code, caption] : cases)
         EXPECT_EQ(keyLocatorCaption(hotkeyChoiceFor(code), english()), caption) << code;
@@ -77,6 +77,23 @@ TEST(KeyLocator, OnlyAKeyOnTheDrawingIsPickedOut) {
     EXPECT_FALSE(showsAccent(62, pressed)) << "the drawn keyboard has no right Control";
     EXPECT_FALSE(showsAccent(62, keyPressDemoFrame(3.6))) << "nor its bubble";
     EXPECT_DOUBLE_EQ(KeyboardIllustrationPainter::unitFor({480, 56}), (56 - 20) / 6.15);
+}
+
+TEST(KeyLocator, DrawsTheSameWhereverThePainterStands) {
+    // As when the picture is part of a larger one: the bubble must stay with the keyboard.
+    const KeyPressFrame dropping = keyPressDemoFrame(3.6);
+    QImage alone(480, 76, QImage::Format_ARGB32);
+    alone.fill(Qt::transparent);
+    QPainter painter(&alone);
+    KeyboardIllustrationPainter(61, dropping, lightPalette, QFont()).paint(painter, alone.size());
+    painter.end();
+    QImage within(480, 176, QImage::Format_ARGB32);
+    within.fill(Qt::transparent);
+    painter.begin(&within);
+    painter.translate(0, 100);
+    KeyboardIllustrationPainter(61, dropping, lightPalette, QFont()).paint(painter, alone.size());
+    painter.end();
+    EXPECT_EQ(within.copy(0, 100, 480, 76), alone);
 }
 
 TEST(KeyLocator, RunsItsLoopOnlyWhileShownAndMotionIsWanted) {

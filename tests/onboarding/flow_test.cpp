@@ -1,8 +1,10 @@
 #include "tests/onboarding/onboarding_fixture.h"
 
 #include "app/onboarding/onboarding_parts.h"
+#include "app/ui/motion.h"
 #include "app/ui/toast.h"
 
+#include <QLabel>
 #include <QMenu>
 
 namespace tovrin::test {
@@ -72,6 +74,27 @@ TEST_F(Flow, TheFirstRunGoesFromWelcomeThroughThePracticeToTheMainWindow) {
     EXPECT_FALSE(outro.expired()) << "the outro plays on after the flow is gone";
     spawn(outro.lock()->stop());
     EXPECT_TRUE(eventually([&] { return outro.expired(); }));
+}
+
+TEST_F(Flow, AStepThatIsLeftFadesOutAsItsPictureAndNotAtAllUnderReducedMotion) {
+    ManualClock motion;
+    const ScopedAnimationClock motionClock(motion);
+    begin();
+    openFirstRun();
+    motion.advance(200ms);
+    click("onb.next");
+    auto* leaving = find<QLabel>("onb.leaving");
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_FALSE(leaving->pixmap().isNull());
+    EXPECT_EQ(find<QWidget>("onb.page.welcome"), nullptr) << "the page itself goes at once";
+    motion.advance(200ms);
+    settle();
+    EXPECT_EQ(find<QLabel>("onb.leaving"), nullptr);
+
+    setReducedMotion(true);
+    click("onb.back");
+    EXPECT_EQ(find<QLabel>("onb.leaving"), nullptr);
+    setReducedMotion(false);
 }
 
 TEST_F(Flow, StartingWithTheKeyboardEndsTheFirstRunWithoutTheOutro) {
@@ -181,7 +204,7 @@ TEST_F(Flow, AClipThatFailsGivesAToastAndTheFlowGoesOn) {
     ConsoleCapture console;
     // The system's player, over a player program that fails on its own.
     options.createPlayer = [] {
-        return std::make_shared<SystemGuideVoicePlayer>([](Command) {
+        return std::make_shared<SystemGuideVoicePlayer>([](const Command&) {
             return startProcess(Command{"false", {}});
         });
     };
@@ -234,6 +257,34 @@ TEST_F(Flow, ClosingItInMidDictationLeavesNoHookTimerOrPlayer) {
     keyUp();
     ASSERT_TRUE(eventually([&] { return controller.dictationState() == IndicatorState::idle; }));
     EXPECT_EQ(controller.history().size(), 1);
+}
+
+TEST_F(Flow, ATitleTooLongForTheWidthWrapsWithItsHighlight) {
+    begin({{"appLanguage", "ko"}, {"language", "ko"}});
+    OnboardingFlow& flow = openFirstRun();
+    flow.resize(320, 560);
+    settle();
+    const AppLocalizations& korean = lookupAppLocalizations(Locale{"ko"});
+    HighlightedText* title = find<OnboardingHeadline>("onb.headline")->titleText();
+    EXPECT_EQ(title->text(), korean.hiIAmTovrin());
+    EXPECT_EQ(title->highlighted(), korean.appName());
+    EXPECT_LE(title->mapTo(&flow, QPoint(title->width(), 0)).x(), flow.width());
+    EXPECT_GE(title->height(), 2 * displayStyle(darkPalette).linePixels() - 1) << "two lines, none cut";
+}
+
+TEST(HighlightedText, ALongOrMarkupLikeTextStaysPlainAndEndsInAnEllipsisAtItsLastLine) {
+    HighlightedText compare(captionStyle);
+    compare.setMaxLines(2);
+    const QString heard = QString("<b>word</b> &amp; ").repeated(40);
+    compare.setTexts("What you said  " + heard, "What you said");
+    EXPECT_EQ(compare.textFormat(), Qt::PlainText);
+    const QString shown = compare.shownAt(300);
+    EXPECT_TRUE(shown.startsWith("What you said  <b>word</b> &amp;")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_LT(shown.size(), heard.size());
+    EXPECT_EQ(compare.heightForWidth(300), std::ceil(2 * captionStyle(darkPalette).linePixels()));
+    compare.setTexts("What you said  a few words", "What you said");
+    EXPECT_EQ(compare.shownAt(300), "What you said  a few words");
 }
 
 TEST_F(Flow, NarrowWindowsStackTheHeaderAndShrinkTheBackButton) {

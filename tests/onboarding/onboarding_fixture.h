@@ -27,7 +27,7 @@ struct OnboardingTest : ControllerTest {
         settings.update(extra, true);
         writeSettings(settings);
         startUp();
-        window.resize(760, 620);
+        window.resize(760, 520);
         setPaletteScope(window, darkPalette);
         controller.addListener(&window, [this] { followLanguage(); });
         followLanguage();
@@ -84,11 +84,7 @@ struct OnboardingTest : ControllerTest {
     }
 
     bool isShown(const QString& key) const {
-        for (QWidget* candidate : window.findChildren<QWidget*>(key)) {
-            if (candidate->isVisible())
-                return true;
-        }
-        return false;
+        return std::ranges::any_of(window.findChildren<QWidget*>(key), &QWidget::isVisible);
     }
 
     QString labelOf(const QString& key) const {

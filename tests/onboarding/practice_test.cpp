@@ -1,4 +1,6 @@
 #include "tests/onboarding/onboarding_fixture.h"
+
+#include "app/onboarding/onboarding_parts.h"
 #include "tests/support/cloud_peer.h"
 
 namespace tovrin::test {
@@ -61,6 +63,32 @@ TEST_F(Practice, BeforeTheFirstAttemptItWaitsQuietly) {
     EXPECT_EQ(panel->locatorTargetHeight(), 76);
     EXPECT_EQ(panel->memo()->placeholderText(), "Note: your words show up here");
     EXPECT_TRUE(controller.tryItHook != nullptr);
+}
+
+TEST_F(Practice, TheHoldKeyIsThePracticesEvenWhileAnotherTestFieldWouldTakeIt) {
+    begin();
+    // The dictation page's test field, as a replay from the About page leaves it installed.
+    int offered = 0;
+    controller.captureHook = [&](bool) {
+        ++offered;
+        return true;
+    };
+    addPanel();
+    pasteIntoMemo();
+    audio.dbfs = -20;
+    keyDown();
+    EXPECT_EQ(offered, 0);
+    EXPECT_TRUE(controller.isRecording());
+    keyUp();
+    waitForVerdict();
+    EXPECT_EQ(session().phase(), TryPhase::success);
+    EXPECT_EQ(memoText(), spoken);
+
+    delete panel;
+    keyDown();
+    EXPECT_EQ(offered, 1) << "the practice gone, the field has the key again";
+    EXPECT_FALSE(controller.isRecording());
+    controller.captureHook = nullptr;
 }
 
 TEST_F(Practice, ASilentMicrophoneAndQuietSpeechGetTheirHintsUntilTheLevelSaysOtherwise) {
@@ -184,9 +212,10 @@ TEST_F(Practice, APolishedSuccessSaysWhatWasSaidUnderIt) {
     waitForVerdict();
     EXPECT_EQ(memoText(), "The quick brown fox jumps over the lazy dog.");
     EXPECT_EQ(panel->noticeKey(), "tryit.hint.success");
-    auto* compare = find<Text>("tryit.compare");
+    auto* compare = find<HighlightedText>("tryit.compare");
     EXPECT_TRUE(compare->isVisible());
     EXPECT_EQ(compare->text(), "What you said  " + spoken);
+    EXPECT_EQ(compare->highlighted(), "What you said");
 
     // A failure hides it again.
     keyDown();
@@ -337,7 +366,7 @@ namespace {
 TEST_F(OnboardingTest, TheStartOfARecordingSilencesAnyClipFirst) {
     begin();
     // A voice sample, as the voice page plays it: the system's player, holding the program's audio.
-    SystemGuideVoicePlayer sample([](Command) { return startProcess(Command{"sleep", {"100"}}); });
+    SystemGuideVoicePlayer sample([](const Command&) { return startProcess(Command{"sleep", {"100"}}); });
     spawn(sample.play("assets/voices/preview/nira.wav"));
     ASSERT_TRUE(eventually([&] { return sample.currentClip().value().has_value(); }));
     keyDown();

@@ -1,16 +1,31 @@
 // Every step and phase, in both palettes and in English and Korean: nothing may stand outside the window.
 // With TOVRIN_SCREENSHOTS set to a folder, the pictures are also written there.
 #include "tests/onboarding/onboarding_fixture.h"
+#include "tests/support/cloud_peer.h"
 
 #include "app/onboarding/keyboard_guide.h"
 #include "app/onboarding/onboarding_parts.h"
+#include "app/ui/app_style.h"
 
 #include <QDir>
+#include <QStyleFactory>
 
 namespace tovrin::test {
 namespace {
 
 struct Screens : OnboardingTest {
+    /// The program's own style and font, as its windows have them, and back to the tests' afterwards.
+    void SetUp() override {
+        OnboardingTest::SetUp();
+        installAppLook(*qApp, darkPalette);
+    }
+
+    void TearDown() override {
+        OnboardingTest::TearDown();
+        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        QApplication::setFont(testFont);
+    }
+
     /// The widgets whose rectangle leaves the window's, by element key or class.
     QStringList outside(QWidget& root) const {
         QStringList found;
@@ -35,12 +50,28 @@ struct Screens : OnboardingTest {
         return found;
     }
 
+    /// The widgets that are cut by their parent or were given less height than they need, such as a
+    /// notice cut at its foot. What scrolls is left out.
+    static QStringList squeezed(QWidget& root) {
+        QStringList found;
+        for (QWidget* child : root.findChildren<QWidget*>()) {
+            QWidget* parent = child->parentWidget();
+            if (!child->isVisibleTo(&root) || !parent || parent->objectName() == "qt_scrollarea_viewport")
+                continue;
+            if (child->height() < child->minimumHeight() || !parent->rect().contains(child->geometry()))
+                found << (child->objectName().isEmpty() ? child->metaObject()->className()
+                                                        : child->objectName());
+        }
+        return found;
+    }
+
     void shoot(QWidget& root, const QString& name) {
         settle();
         // Entrances and transitions run to their end.
         motion.advance(300ms);
         settle();
         EXPECT_THAT(outside(root), IsEmpty()) << name.toStdString();
+        EXPECT_THAT(squeezed(root), IsEmpty()) << name.toStdString();
         const QString folder = qEnvironmentVariable("TOVRIN_SCREENSHOTS");
         if (folder.isEmpty())
             return;
@@ -57,6 +88,7 @@ struct Screens : OnboardingTest {
         settle();
     }
 
+    const QFont testFont = QApplication::font();
     ManualClock motion;
     ScopedAnimationClock motionClock{motion};
 };
@@ -68,7 +100,7 @@ TEST_F(Screens, EveryStepAndPhaseFitsTheWindow) {
             memo->insertPlainText(asText(member(call.arguments, "text")).value_or(""));
         return completed(Json(true));
     });
-    for (const QString language : {"en", "ko"}) {
+    for (const QString language : {"en", "de", "ko"}) {
         for (const bool dark : {true, false}) {
             const QString tag = language + (dark ? "-dark" : "-light");
             setAppearance(language, dark);
@@ -81,15 +113,16 @@ TEST_F(Screens, EveryStepAndPhaseFitsTheWindow) {
             picker->menu()->close();
             flow.goTo(OnboardingStep::practice);
             shoot(window, tag + "-2-practice-ready");
-            audio.dbfs = -20;
+            audio.dbfs = -200;
             keyDown();
             clock.advance(150ms);
+            clock.advance(1500ms);
+            shoot(window, tag + "-3-practice-mic-silent");
+            audio.dbfs = -20;
+            clock.advance(100ms);
             controller.tryItTranscript.set(TryItTranscript{"the quick brown", true});
             flow.tryItPanel()->keyLocator()->setLoopTime(2.0);
-            shoot(window, tag + "-3-practice-listening");
-            audio.dbfs = -200;
-            clock.advance(1500ms);
-            shoot(window, tag + "-4-practice-mic-silent");
+            shoot(window, tag + "-4-practice-listening");
             whisper->gate = SharedResult<>();
             keyUp();
             clock.advance(400ms);
@@ -109,8 +142,44 @@ TEST_F(Screens, EveryStepAndPhaseFitsTheWindow) {
             shoot(window, tag + "-7-practice-failure");
             flow.resize(320, 560);
             shoot(flow, tag + "-8-practice-narrow");
+            flow.goTo(OnboardingStep::welcome);
+            shoot(flow, tag + "-9-welcome-narrow");
             delete &flow;
-            window.resize(760, 620);
+            window.resize(760, 520);
+        }
+    }
+}
+
+TEST_F(Screens, APolishedSuccessWithWhatWasSaidFits) {
+    HttpPeer openAi;
+    openAi.on(
+        "POST /chat/completions",
+        chatReply("The quick brown fox jumps over the lazy dog, and then it <b>runs</b> away & hides."));
+    const ScopedEnvironment openAiAtHome("TOVRIN_OPENAI_BASE_URL", openAi.url());
+    keychain.items[apiKeyStorageKey(ApiProvider::openai)] = "sk-test";
+    begin({{"aiConsent", "granted"}, {"engine", {{"refine", "openai"}}}});
+    whisper->transcript =
+        "the quick brown fox jumps over the lazy dog and then it runs away and hides behind the "
+        "old barn where nobody can find it <b>again</b>";
+    host.handle("paste", [this](const MethodCall& call) {
+        if (auto* memo = find<QPlainTextEdit>("tryit.memo"))
+            memo->insertPlainText(asText(member(call.arguments, "text")).value_or(""));
+        return completed(Json(true));
+    });
+    for (const QString language : {"en", "ko"}) {
+        for (const bool dark : {true, false}) {
+            setAppearance(language, dark);
+            OnboardingFlow& flow = openFirstRun();
+            flow.goTo(OnboardingStep::practice);
+            audio.dbfs = -20;
+            keyDown();
+            keyUp();
+            ASSERT_TRUE(eventually([&] {
+                clock.advance(100ms);
+                return flow.tryItPanel()->session().phase() == TryPhase::success;
+            }));
+            shoot(window, language + (dark ? "-dark" : "-light") + "-6-practice-polished");
+            delete &flow;
         }
     }
 }
