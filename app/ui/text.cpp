@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovrin {
@@ -22,7 +23,7 @@ void Text::setText(const QString& text) {
     if (text == QLabel::text())
         return;
     QLabel::setText(text);
-    heightCache_ = {-1, 0};
+    forgetSizes();
     updateGeometry();
     update();
 }
@@ -51,7 +52,7 @@ void Text::setWeight(int weight) {
 
 void Text::setWrapping(bool wraps) {
     wraps_ = wraps;
-    heightCache_ = {-1, 0};
+    forgetSizes();
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(wraps);
     setSizePolicy(policy);
@@ -60,7 +61,7 @@ void Text::setWrapping(bool wraps) {
 
 void Text::setMaxLines(int lines) {
     maxLines_ = lines;
-    heightCache_ = {-1, 0};
+    forgetSizes();
     updateGeometry();
     update();
 }
@@ -101,15 +102,21 @@ void Text::restyle() {
     }
     setFont(partial);
     restyling_ = false;
-    heightCache_ = {-1, 0};
+    forgetSizes();
     updateGeometry();
     update();
 }
 
 QStringList Text::linesAt(int width) const {
+    return layOut(width, true);
+}
+
+QStringList Text::layOut(int width, bool elide) const {
     const QString content = text();
     const QFontMetricsF metrics(font());
     if (!wraps_) {
+        if (!elide)
+            return {QString()};
         QString line = content;
         line.replace('\n', ' ');
         return {metrics.elidedText(line, Qt::ElideRight, width)};
@@ -129,14 +136,15 @@ QStringList Text::linesAt(int width) const {
             const bool more =
                 line.textStart() + line.textLength() < paragraph.size() || p + 1 < paragraphs.size();
             if (last && more) {
+                layout.endLayout();
+                if (!elide)
+                    return lines << QString();
                 QString rest = paragraph.mid(line.textStart());
                 for (qsizetype q = p + 1; q < paragraphs.size(); ++q)
                     rest += ' ' + paragraphs[q];
                 // The ellipsis must show even when the line itself would fit.
                 const QString elided = metrics.elidedText(rest, Qt::ElideRight, width);
-                lines << (elided == rest ? rest + QChar(0x2026) : elided);
-                layout.endLayout();
-                return lines;
+                return lines << (elided == rest ? rest + QChar(0x2026) : elided);
             }
             lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
         }
@@ -147,12 +155,20 @@ QStringList Text::linesAt(int width) const {
     return lines;
 }
 
+void Text::forgetSizes() {
+    heights_.fill(noHeight);
+    naturalWidth_.reset();
+}
+
 int Text::naturalWidth() const {
+    if (naturalWidth_)
+        return *naturalWidth_;
     const QFontMetricsF metrics(font());
     double widest = 0;
     for (const QString& paragraph : text().split('\n'))
         widest = std::max(widest, metrics.horizontalAdvance(paragraph));
-    return static_cast<int>(std::ceil(widest)) + 1;
+    naturalWidth_ = static_cast<int>(std::ceil(widest)) + 1;
+    return *naturalWidth_;
 }
 
 int Text::heightOf(int lines) const {
@@ -161,7 +177,10 @@ int Text::heightOf(int lines) const {
 
 QSize Text::sizeHint() const {
     const int width = naturalWidth();
-    return {width, heightOf(static_cast<int>(linesAt(width).size()))};
+    // At its natural width a paragraph is one line, and most texts are one paragraph.
+    if (!text().isEmpty() && !text().contains('\n'))
+        return {width, heightOf(1)};
+    return {width, heightForWidth(width)};
 }
 
 QSize Text::minimumSizeHint() const {
@@ -172,9 +191,12 @@ QSize Text::minimumSizeHint() const {
 }
 
 int Text::heightForWidth(int width) const {
-    if (heightCache_.first != width)
-        heightCache_ = {width, heightOf(static_cast<int>(linesAt(width).size()))};
-    return heightCache_.second;
+    const auto known = std::ranges::find(heights_, width, &std::pair<int, int>::first);
+    if (known != heights_.end())
+        return known->second;
+    std::shift_right(heights_.begin(), heights_.end(), 1);
+    heights_.front() = {width, heightOf(static_cast<int>(layOut(width, false).size()))};
+    return heights_.front().second;
 }
 
 void Text::paintEvent(QPaintEvent* /*event*/) {
@@ -201,7 +223,7 @@ void Text::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
         update();
     if (event->type() == QEvent::FontChange && !restyling_) {
-        heightCache_ = {-1, 0};
+        forgetSizes();
         updateGeometry();
         update();
     }

@@ -6,6 +6,8 @@
 
 #include <QLabel>
 
+#include <array>
+#include <limits>
 #include <optional>
 
 namespace tovrin {
@@ -55,9 +57,17 @@ private:
     int maxLines_ = 0;
     bool centred_ = false;
     bool restyling_ = false;
-    /// The last width asked for and its height: layouts ask again and again, and a long list of texts
-    /// would lay each out many times.
-    mutable std::pair<int, int> heightCache_{-1, 0};
+    void forgetSizes();
+    /// The lines at this width; without `elide` the last one of a cut text is left empty, which is all a
+    /// height needs.
+    QStringList layOut(int width, bool elide) const;
+
+    /// The heights for the last few widths asked for, the newest first, and the natural width: layouts
+    /// ask again and again, at the text's narrowest and at the widths it passes through on its way to its
+    /// place, and a long list of texts would be shaped many times over.
+    static constexpr std::pair<int, int> noHeight{std::numeric_limits<int>::min(), 0};
+    mutable std::array<std::pair<int, int>, 4> heights_{noHeight, noHeight, noHeight, noHeight};
+    mutable std::optional<int> naturalWidth_;
 };
 
 } // namespace tovrin

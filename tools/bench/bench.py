@@ -3,15 +3,27 @@
 
 Run through tools/bench, which starts the desktop. It asserts nothing: a figure that misses its goal is
 marked, and the run still ends well. The speech engine is a fixture that answers at once, so what is
-measured is Tovrin's own share.
+measured is Tovrin's own share. The data folder starts with settings and a history of 500 dictations.
+
+The pages are timed from outside, as a user sees them, with nothing in the product for it: the window is
+opened by starting the program a second time, the rail's items are found on the accessibility bus, and
+each is clicked in turn through XTest. The X server's DAMAGE extension tells each time the window is drawn
+into; at each such frame the page area right of the rail is read back and compared, tile by tile, with
+the area before the click, and the first frame that differs in three tiles or more is the page's first
+frame. Before each click the area is left to come to rest, and tiles that never rest (a caret) are left
+out. Between two pages other than Dictation the first frame is the first step of the fade, one tick of
+the 150 ms animation after the page was built.
 """
 import argparse
 import collections
 import ctypes
 import datetime
+import itertools
 import json
 import os
+import random
 import re
+import select
 import shutil
 import statistics
 import subprocess
@@ -28,6 +40,9 @@ FIXTURES = os.path.dirname(os.path.abspath(__file__))
 SPEECH = "/usr/share/pocketsphinx/test/data/goforward.raw"
 TEXT = "The quick brown fox jumps over the lazy dog."
 RIGHT_ALT = 108
+# The rail, top to bottom, as the English catalogue names it.
+RAIL = ("Dictation", "Polish", "Dictionary", "History", "Account", "About")
+HISTORY_ENTRIES = 500
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -35,8 +50,8 @@ def note(*words):
     print("bench:", *words, file=sys.stderr, flush=True)
 
 
-class Keyboard:
-    """Key events through XTest, timed as they leave for the X server."""
+class Input:
+    """Key and pointer events through XTest, timed as they leave for the X server."""
 
     def __init__(self):
         self.x11 = ctypes.CDLL("libX11.so.6")
@@ -45,6 +60,10 @@ class Keyboard:
         self.x11.XFlush.argtypes = [ctypes.c_void_p]
         self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                    ctypes.c_ulong]
+        self.xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                    ctypes.c_ulong]
         self.display = self.x11.XOpenDisplay(None)
         if not self.display:
             raise SystemExit("bench: no X display")
@@ -53,6 +72,175 @@ class Keyboard:
         self.xtest.XTestFakeKeyEvent(self.display, code, 1 if down else 0, 0)
         self.x11.XSync(self.display, 0)
         return time.time()
+
+    def point(self, x, y):
+        self.xtest.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.x11.XSync(self.display, 0)
+
+    def click(self):
+        """A left click where the pointer is; the time of the release, on which a button acts."""
+        self.xtest.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.x11.XSync(self.display, 0)
+        self.xtest.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XSync(self.display, 0)
+        return time.time()
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+# A window that goes away while it is read gives an X error, which would otherwise end the benchmark.
+IGNORE_X_ERRORS = X_ERROR_HANDLER(lambda display, error: 0)
+
+
+class Screen:
+    """What the X server shows of one window: a note each time anything is drawn into it, and its pixels.
+
+    Nothing composites on the virtual desktop, so what a program has drawn into its window is what the user
+    sees, at the moment the X server has drawn it.
+    """
+
+    TILE = 32
+
+    def __init__(self, window):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        damage = ctypes.CDLL("libXdamage.so.1")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        for name in ("XFlush", "XPending", "XConnectionNumber"):
+            getattr(self.x11, name).argtypes = [ctypes.c_void_p]
+        self.x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XGetImage.restype = ctypes.POINTER(XImage)
+        self.x11.XFree.argtypes = [ctypes.c_void_p]
+        self.x11.XSetErrorHandler(IGNORE_X_ERRORS)
+        damage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                                 ctypes.POINTER(ctypes.c_int)]
+        damage.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+        damage.XDamageCreate.restype = ctypes.c_ulong
+        damage.XDamageSubtract.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+        self.damage_calls = damage
+        self.display = self.x11.XOpenDisplay(None)
+        events, errors = ctypes.c_int(), ctypes.c_int()
+        if not self.display or not damage.XDamageQueryExtension(self.display, events, errors):
+            raise RuntimeError("the X server has no DAMAGE extension")
+        self.damaged = events.value  # XDamageNotify is the extension's first event
+        self.window = window
+        # One event each time the window goes from untouched to drawn into; subtracting rearms it.
+        self.damage = damage.XDamageCreate(self.display, window, 3)  # XDamageReportNonEmpty
+        self.x11.XFlush(self.display)
+        self.socket = self.x11.XConnectionNumber(self.display)
+        self.event = ctypes.create_string_buffer(192)
+
+    def drawn(self, limit):
+        """When the window was last drawn into, waiting up to `limit` seconds for it; or None.
+
+        The time is taken as the note leaves the X server's socket, so it is never earlier than the drawing.
+        """
+        deadline = time.time() + limit
+        while True:
+            at = None
+            while self.x11.XPending(self.display):
+                self.x11.XNextEvent(self.display, self.event)
+                if int.from_bytes(self.event.raw[:4], sys.byteorder) == self.damaged:
+                    at = time.time()
+            if at:
+                self.damage_calls.XDamageSubtract(self.display, self.damage, 0, 0)
+                self.x11.XFlush(self.display)
+                return at
+            rest = deadline - time.time()
+            if rest <= 0:
+                return None
+            select.select([self.socket], [], [], rest)
+
+    def geometry(self):
+        """The window's place on the screen and its size: x, y, width, height."""
+        root, x, y, width, height, ignored = (ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint(),
+                                              ctypes.c_uint(), ctypes.c_uint())
+        self.x11.XGetGeometry(ctypes.c_void_p(self.display), ctypes.c_ulong(self.window), ctypes.byref(root),
+                              ctypes.byref(x), ctypes.byref(y), ctypes.byref(width), ctypes.byref(height),
+                              ctypes.byref(ignored), ctypes.byref(ignored))
+        child = ctypes.c_ulong()
+        self.x11.XTranslateCoordinates(ctypes.c_void_p(self.display), ctypes.c_ulong(self.window), root, 0, 0,
+                                       ctypes.byref(x), ctypes.byref(y), ctypes.byref(child))
+        return x.value, y.value, width.value, height.value
+
+    def pixels(self, area):
+        """The rows of pixels of `area` (x, y, width, height) of the window, or None."""
+        x, y, width, height = area
+        image = self.x11.XGetImage(self.display, self.window, x, y, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            return None
+        stride = image.contents.bytes_per_line
+        data = ctypes.string_at(image.contents.data, stride * height)
+        self.x11.XFree(image.contents.data)
+        self.x11.XFree(image)
+        width_bytes = width * image_bytes_per_pixel(stride, width)
+        return [data[row * stride:row * stride + width_bytes] for row in range(height)]
+
+    @classmethod
+    def changed(cls, before, after):
+        """The tiles (row, column), TILE pixels square, in which two frames of one area differ."""
+        tiles = set()
+        for row, (old, new) in enumerate(zip(before, after)):
+            if old == new:
+                continue
+            step = cls.TILE * 4
+            for column in range(0, len(new), step):
+                if old[column:column + step] != new[column:column + step]:
+                    tiles.add((row // cls.TILE, column // step))
+        return tiles
+
+    def close(self):
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay(self.display)
+
+
+def image_bytes_per_pixel(stride, width):
+    return 4 if stride >= width * 4 else max(1, stride // max(width, 1))
+
+
+def rail_items(pid):
+    """Each rail item's centre on the screen, the rail items' right edge and the item chosen, found as a screen
+    reader finds them."""
+    import gi  # pylint: disable=import-outside-toplevel
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, GLib  # pylint: disable=import-outside-toplevel
+    desktop = Atspi.get_desktop(0)
+    application = None
+    for index in range(desktop.get_child_count()):
+        child = desktop.get_child_at_index(index)
+        if child is not None and child.get_process_id() == pid:
+            application = child
+            break
+    if application is None:
+        raise RuntimeError("Tovrin is not on the accessibility bus")
+    found, current = {}, None
+    frontier = [application]
+    while frontier:
+        node = frontier.pop()
+        try:
+            name, count = node.get_name(), node.get_child_count()
+            if name in RAIL and node.get_role() in (Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON,
+                                                    Atspi.Role.CHECK_BOX, Atspi.Role.RADIO_BUTTON):
+                box = node.get_extents(Atspi.CoordType.SCREEN)
+                if box.width > 0 and (name not in found or box.x < found[name][0]):
+                    found[name] = (box.x, box.y, box.width, box.height)
+                    if node.get_state_set().contains(Atspi.StateType.CHECKED):
+                        current = name
+            frontier += [node.get_child_at_index(index) for index in range(count)]
+        except GLib.Error:
+            continue
+    missing = [name for name in RAIL if name not in found]
+    if missing:
+        raise RuntimeError(f"the rail has no item {', '.join(missing)}")
+    return ({name: (x + width // 2, y + height // 2) for name, (x, y, width, height) in found.items()},
+            max(x + width for x, _, width, _ in found.values()), current)
 
 
 class Lines:
@@ -191,10 +379,43 @@ def temporary_files():
     return sorted(found)
 
 
+def write_history(path):
+    """Five hundred past dictations over the last fortnight, newest first, as a long-used program finds them."""
+    draw = random.Random(500)
+    words = ("the meeting moved to Thursday so please send the notes before noon and keep the draft short "
+             "we shipped the release yesterday and the numbers look better than last week").split()
+    applications = ("Mail", "Slack", "Terminal", "Notes", "Firefox", "Code", None)
+    now = datetime.datetime.now(datetime.timezone.utc)
+    items = []
+    for index in range(HISTORY_ENTRIES):
+        ended = now - datetime.timedelta(minutes=5 + 37 * index)
+        # Mostly a sentence or two, now and then a long paragraph.
+        sentences = draw.choice((1, 1, 1, 2, 2, 3, 4, 12))
+        raw = " ".join(" ".join(draw.choices(words, k=draw.randint(5, 18))) + "." for _ in range(sentences))
+        item = {"t": ended.strftime("%Y-%m-%dT%H:%M:%S.") + f"{ended.microsecond // 1000:03d}Z",
+                "raw": raw, "out": raw[0].upper() + raw[1:], "ms": draw.randint(900, 40000)}
+        application = draw.choice(applications)
+        if application:
+            item["app"] = application
+        if index % 23 == 5:
+            item["err"] = "timeout"
+        items.append(item)
+    with open(path, "w", encoding="utf-8") as file:
+        json.dump({"keepDays": 30, "items": items}, file)
+
+
+def history_count(path):
+    try:
+        with open(path, encoding="utf-8") as file:
+            return len(json.load(file).get("items", []))
+    except (OSError, ValueError):
+        return None
+
+
 class Bench:
     def __init__(self, options):
         self.options = options
-        self.keys = Keyboard()
+        self.input = Input()
         self.results = {}
         self.stages = {}
         self.home = os.environ["HOME"]
@@ -216,6 +437,8 @@ class Bench:
         }
         with open(os.path.join(data, "settings.json"), "w", encoding="utf-8") as file:
             json.dump(settings, file)
+        self.history = os.path.join(data, "history.json")
+        write_history(self.history)
         self.feed = None
         self.program = None
         self.log = None
@@ -250,9 +473,9 @@ class Bench:
         # Presses every 50 ms until one of them starts a recording.
         deadline = started + 20
         while time.time() < deadline:
-            self.keys.key(RIGHT_ALT, True)
+            self.input.key(RIGHT_ALT, True)
             time.sleep(0.01)
-            self.keys.key(RIGHT_ALT, False)
+            self.input.key(RIGHT_ALT, False)
             found = self.logged("녹음 시작", 0, limit=0.04)
             if found:
                 self.record("start", [(found[1] - started) * 1000])
@@ -274,9 +497,9 @@ class Bench:
         """One dictation of `hold` seconds; its figures, or None when the text did not land."""
         first_report = target.clear()
         mark = len(self.log.items)
-        down = self.keys.key(RIGHT_ALT, True)
+        down = self.input.key(RIGHT_ALT, True)
         time.sleep(hold)
-        up = self.keys.key(RIGHT_ALT, False)
+        up = self.input.key(RIGHT_ALT, False)
         landed = target.lines.wait(lambda state: TEXT in state.get("text", ""), first_report,
                                    limit=10 + hold / 10)
         started = self.logged("녹음 시작", mark, limit=1)
@@ -341,6 +564,82 @@ class Bench:
         time.sleep(3)
         self.record("rss window", [rss_mb(self.program.pid)])
 
+    def main_window(self):
+        """The program's largest window on screen."""
+        listed = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)],
+                                capture_output=True, text=True, check=False).stdout.split()
+        sizes = []
+        for window in listed:
+            shape = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
+                                   text=True, check=False).stdout
+            values = dict(line.split("=", 1) for line in shape.split() if "=" in line)
+            sizes.append((int(values.get("WIDTH", 0)) * int(values.get("HEIGHT", 0)), int(window)))
+        if not sizes:
+            raise RuntimeError("Tovrin shows no window")
+        return max(sizes)[1]
+
+    @staticmethod
+    def settle(screen, area, limit=3.0, quiet=0.6):
+        """The area's pixels once it has stayed still for `quiet` seconds, and the tiles that never did."""
+        started = time.time()
+        last, still_since, changes = screen.pixels(area), started, []
+        while time.time() - started < limit:
+            at = screen.drawn(0.1)
+            frame = screen.pixels(area) if at else None
+            tiles = Screen.changed(last, frame) if frame else set()
+            if tiles:
+                changes.append((at, tiles))
+                last, still_since = frame, time.time()
+            elif time.time() - still_since >= quiet:
+                return last, set()
+        # A caret or a spinner that goes on and on is left out of the comparison.
+        recent = [tiles for at, tiles in changes if at > time.time() - 2 * quiet]
+        return last, set().union(*recent)
+
+    @staticmethod
+    def first_frame(screen, area, before, noise, clicked, limit=3.0):
+        """When the first frame that differs from `before` was drawn, or None."""
+        while True:
+            at = screen.drawn(max(0.0, clicked + limit - time.time()))
+            if at is None:
+                return None
+            frame = screen.pixels(area)
+            if frame and len(Screen.changed(before, frame) - noise) >= 3:
+                return at
+
+    def measure_pages(self):
+        pid = self.program.pid
+        try:
+            screen = Screen(self.main_window())
+            centres, rail_right, current = rail_items(pid)
+        except (RuntimeError, OSError, ImportError, ValueError) as error:
+            note("the pages were not visited:", error)
+            return
+        left, _, width, height = screen.geometry()
+        # Right of the rail, its margin and the divider beside it.
+        inside = rail_right + 12 + 1 + 2 - left
+        area = (inside, 0, width - inside, height)
+        self.pages = {}
+        for name in itertools.chain.from_iterable(itertools.repeat(RAIL, self.options.page_rounds)):
+            if name == current:
+                continue
+            self.input.point(*centres[name])
+            before, noise = self.settle(screen, area)
+            clicked = self.input.click()
+            shown = self.first_frame(screen, area, before, noise, clicked)
+            current = name
+            if shown is None:
+                note(f"the {name} page showed no frame within 3 s of the click")
+                continue
+            milliseconds = (shown - clicked) * 1000
+            self.pages.setdefault(name, []).append(milliseconds)
+            self.record("page history" if name == "History" else "page other", [milliseconds])
+        self.settle(screen, area)
+        screen.close()
+        # Left pages are deleted once the event loop comes back to them.
+        time.sleep(2)
+        self.record("rss pages", [rss_mb(pid)])
+
     def measure_hash(self):
         if not os.path.exists(HASHER):
             return
@@ -375,6 +674,7 @@ class Bench:
             self.measure_long(target, 120, self.options.long, "text 120")
             target.end()
             self.measure_window()
+            self.measure_pages()
             self.measure_hash()
         finally:
             if self.program:
@@ -384,7 +684,6 @@ class Bench:
         self.print_table()
 
     def print_table(self):
-        not_yet = "the benchmark does not visit the pages yet; the page tests print their times"
         rows = [
             ("key-down to capture running", "capture", 50, "ms"),
             ("recording shorter than the key was held by", "short", 50, "ms"),
@@ -395,8 +694,11 @@ class Bench:
             ("start to hold key working", "start", 300, "ms"),
             ("memory (RSS) idle, window never shown", "rss idle", 70, "MB"),
             ("memory (RSS) after showing the window", "rss window", 120, "MB"),
+            ("memory (RSS) after visiting every page", "rss pages", 120, "MB"),
             (f"growth over {self.options.dictations} dictations, after the first 20", "growth", 5, "MB"),
             ("CPU of Tovrin idle with the window hidden", "cpu idle", 0.1, "%"),
+            (f"history page with {HISTORY_ENTRIES} entries, click to first frame", "page history", 100, "ms"),
+            ("any other page, click to first frame", "page other", 50, "ms"),
             ("model verification against openssl dgst -sha256", "hash", 1.2, "times"),
         ]
         print(f"\n{'figure':<66} {'median':>9} {'worst':>9} {'goal':>9}  n")
@@ -408,12 +710,14 @@ class Bench:
             median, worst = statistics.median(values), max(values)
             mark = "" if worst <= goal else "  MISSED" if median > goal else "  worst missed"
             print(f"{label:<66} {median:>9.2f} {worst:>9.2f} {goal:>7g} {unit}  {len(values)}{mark}")
-        for label in ("memory (RSS) after visiting every page", "history page with 500 entries",
-                      "any other page"):
-            print(f"{label:<66} {'not measured':>19}  ({not_yet})")
         print("\nstages as Tovrin logs them, median and worst in ms: " +
               ", ".join(f"{stage} {statistics.median(times):g}/{max(times):g}"
                         for stage, times in self.stages.items()))
+        if getattr(self, "pages", None):
+            print("pages, median and worst in ms: " +
+                  ", ".join(f"{name} {statistics.median(times):.1f}/{max(times):.1f}"
+                            for name, times in self.pages.items()))
+        print(f"history entries at the end: {history_count(self.history)}")
         failed = self.results.get("failed", [0])[0]
         print(f"\ndictations whose text did not land: {failed}")
         for name, (before, after, extra) in getattr(self, "growth", {}).items():
@@ -424,16 +728,18 @@ class Bench:
                                                            self.growth["temporary files"][1]) or "none")
         print("\nkey-down and key-up are timed as they leave for the X server; capture running is the "
               "log line after the recorder started;\nthe recording's length is what reached the speech "
-              "server; start counts from exec until a press every 50 ms starts a recording.")
+              "server; start counts from exec until a press every 50 ms starts a recording;\na page counts from "
+              "the click's release to the first frame, as the X server drew it, that shows the new page.")
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--dictations", type=int, default=200, help="short dictations (default 200)")
     parser.add_argument("--hold", type=float, default=1.0, help="seconds of each short one (default 1)")
     parser.add_argument("--ten", type=int, default=5, help="dictations of 10 s (default 5)")
     parser.add_argument("--long", type=int, default=3, help="dictations of 120 s (default 3)")
     parser.add_argument("--idle-seconds", type=float, default=30, help="for the idle CPU (default 30)")
+    parser.add_argument("--page-rounds", type=int, default=5, help="visits of every rail page (default 5)")
     parser.add_argument("--verbose", action="store_true", help="print the log of a failed dictation")
     parser.add_argument("--hash-megabytes", type=int, default=1549, help="size of the hashed file")
     Bench(parser.parse_args()).run()
