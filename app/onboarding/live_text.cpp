@@ -30,8 +30,25 @@ bool LiveTextController::hasFocus() const {
 void LiveTextController::setValue(const QString& text, TextRange selection) {
     if (!editor_)
         return;
-    if (editor_->toPlainText() != text)
-        editor_->setPlainText(text);
+    if (const QString current = editor_->toPlainText(); current != text) {
+        // Only the stretch that differs is replaced: the user's own edits stay on the undo stack.
+        const qsizetype shorter = std::min(current.size(), text.size());
+        qsizetype head = 0;
+        while (head < shorter && current[head] == text[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shorter - head && current[current.size() - 1 - tail] == text[text.size() - 1 - tail])
+            ++tail;
+        // Never between the halves of a surrogate pair.
+        if (head > 0 && QChar::isHighSurrogate(current[head - 1].unicode()))
+            --head;
+        if (tail > 0 && QChar::isLowSurrogate(current[current.size() - tail].unicode()))
+            --tail;
+        QTextCursor edit(editor_->document());
+        edit.setPosition(static_cast<int>(head));
+        edit.setPosition(static_cast<int>(current.size() - tail), QTextCursor::KeepAnchor);
+        edit.insertText(text.mid(head, text.size() - head - tail));
+    }
     QTextCursor cursor = editor_->textCursor();
     const int length = static_cast<int>(text.size());
     cursor.setPosition(std::clamp(selection.start, 0, length));

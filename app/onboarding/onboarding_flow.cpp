@@ -35,14 +35,6 @@ struct FlowHook {
     Task<> operator()() const { return wait(flow); }
 };
 
-OnboardingFlow::Options firstRunOptions(const AppController& controller) {
-    OnboardingFlow::Options options;
-    options.initialStep = onboardingStepFromResumePoint(
-                              controller.hasSettings() ? controller.settings().resumeAt : std::nullopt)
-                              .value_or(OnboardingStep::welcome);
-    return options;
-}
-
 /// The step's place in the flow; none for a step it does not offer.
 std::optional<std::size_t> placeOf(OnboardingStep step) {
     for (std::size_t index = 0; index < onboardingSteps.size(); ++index) {
@@ -146,6 +138,14 @@ std::optional<QString> guideClipForStep(OnboardingStep step) {
     }
 }
 
+OnboardingFlow::Options OnboardingFlow::firstRunOptions(const AppController& controller) {
+    Options options;
+    options.initialStep = onboardingStepFromResumePoint(
+                              controller.hasSettings() ? controller.settings().resumeAt : std::nullopt)
+                              .value_or(OnboardingStep::welcome);
+    return options;
+}
+
 OnboardingFlow::Options OnboardingFlow::replayOptions(std::function<void()> onClose) {
     Options options;
     options.replay = true;
@@ -153,9 +153,6 @@ OnboardingFlow::Options OnboardingFlow::replayOptions(std::function<void()> onCl
     options.onClose = std::move(onClose);
     return options;
 }
-
-OnboardingFlow::OnboardingFlow(AppController& controller, QWidget* parent)
-    : OnboardingFlow(controller, firstRunOptions(controller), parent) {}
 
 OnboardingFlow::OnboardingFlow(AppController& controller, Options options, QWidget* parent)
     : QWidget(parent),

@@ -60,12 +60,12 @@ public:
     static constexpr int narrowHeaderWidth = 560;
     static constexpr int narrowFooterWidth = 330;
 
-    /// The root gate's first run: from the stored resume point.
-    explicit OnboardingFlow(AppController& controller, QWidget* parent = nullptr);
     OnboardingFlow(AppController& controller, Options options, QWidget* parent = nullptr);
     ~OnboardingFlow() override;
     Q_DISABLE_COPY_MOVE(OnboardingFlow)
 
+    /// The root gate's first run: from the stored resume point when it names an offered step.
+    static Options firstRunOptions(const AppController& controller);
     /// The About page's replay, from the welcome step.
     static Options replayOptions(std::function<void()> onClose);
 

@@ -78,7 +78,7 @@ void HighlightedText::setMaxLines(int lines) {
 
 QString HighlightedText::shownAt(int width) const {
     QTextLayout layout;
-    const QString whole = text();
+    QString whole = text();
     if (maxLines_ <= 0 || layOut(layout, whole, width) <= maxLines_)
         return whole;
     // The longest beginning that fits with an ellipsis, found by halving.

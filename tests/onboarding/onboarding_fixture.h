@@ -59,12 +59,7 @@ struct OnboardingTest : ControllerTest {
     }
 
     /// The first run as the root gate opens it, from the stored resume point.
-    OnboardingFlow& openFirstRun() {
-        OnboardingFlow::Options options;
-        options.initialStep =
-            onboardingStepFromResumePoint(controller.settings().resumeAt).value_or(OnboardingStep::welcome);
-        return openFlow(std::move(options));
-    }
+    OnboardingFlow& openFirstRun() { return openFlow(OnboardingFlow::firstRunOptions(controller)); }
 
     template <typename T = QWidget>
     T* find(const QString& key) const {

@@ -324,6 +324,24 @@ TEST_F(Practice, PreviewsReplaceEachOtherAtTheCaretAndTheFinalTextTakesTheirPlac
     EXPECT_FALSE(session().landedByPanel());
 }
 
+TEST_F(Practice, WhatTheUserTypedStaysUndoableThroughTheLiveTranscript) {
+    openPanel();
+    pasteIntoMemo();
+    QTest::keyClicks(panel->memo(), "Dear Sam ");
+    panel->memo()->insertPlainText("😀, ");
+    audio.dbfs = -20;
+    keyDown();
+    controller.tryItTranscript.set(TryItTranscript{"the 😀 quick", true});
+    controller.tryItTranscript.set(TryItTranscript{"the 😃 quick brown", true});
+    EXPECT_EQ(memoText(), "Dear Sam 😀, the 😃 quick brown");
+    EXPECT_TRUE(panel->memo()->document()->isUndoAvailable());
+    keyUp();
+    waitForVerdict();
+    EXPECT_EQ(memoText(), "Dear Sam 😀, " + spoken);
+    panel->memo()->undo();
+    EXPECT_EQ(memoText(), "Dear Sam 😀, ") << "the dictation is taken back, the typing stays";
+}
+
 TEST_F(Practice, TheLiveRangeIsDimmedOnlyWhileItIsAPreviewInsideTheText) {
     openPanel();
     LiveTextController& live = panel->memoText();
