@@ -140,6 +140,28 @@ TEST_F(VoicePageTest, PlayStopsItsOwnSampleAndSwitchesFromAnother) {
     EXPECT_EQ(player->currentClip().value(), niraPreview) << "the fake lives on in the test";
 }
 
+TEST_F(VoicePageTest, LeavingWhileASamplePlaysTakesThePlayerAlong) {
+    startWith({});
+    std::weak_ptr<FakeGuideVoicePlayer> owned;
+    open([&](QWidget* parent) {
+        return new VoicePage(
+            controller,
+            [&] {
+                auto fake = std::make_shared<FakeGuideVoicePlayer>();
+                fake->holdsClips = true;
+                owned = fake;
+                return fake;
+            },
+            parent);
+    });
+    click("voice.preview.marin");
+    ASSERT_FALSE(owned.expired());
+    EXPECT_EQ(owned.lock()->currentClip().value(), marinGreeting);
+    window.reset();
+    settle();
+    EXPECT_TRUE(owned.expired()) << "the page's player goes with it, and its clip ends";
+}
+
 TEST_F(VoicePageTest, AnUnknownVoiceShowsTheDefaultAndAFailedSampleSaysSo) {
     startWith({{"callVoice", "harema"}, {"voiceGender", "male"}});
     openPage({AppLanguage::ko});
