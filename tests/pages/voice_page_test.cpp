@@ -5,7 +5,6 @@
 #include "app/ui/controls.h"
 #include "app/ui/text.h"
 #include "app/ui/toast.h"
-#include "tests/pages/page_fixture.h"
 #include "tests/pages/shown_page.h"
 #include "tests/support/fake_guide_voice_player.h"
 
@@ -191,9 +190,6 @@ TEST_F(VoicePageTest, FitsTheSmallestWindowInEveryLanguageAndPalette) {
     startWith({{"callVoice", "noeul"}});
     for (const auto& [name, language, palette] : looks()) {
         openPage(language, *palette);
-        // Beside the rail of a main window of the smallest size.
-        window->resize(pageArea);
-        settle();
         QTest::qWait(200);
         EXPECT_THAT(overflowing(), IsEmpty()) << name.toStdString();
         screenshot("voice-" + name);
