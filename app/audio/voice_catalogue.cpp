@@ -74,7 +74,8 @@ const QHash<QString, QString>& displayNames(AppLanguage language) {
         {"luciernaga", "루시에르나가"},
         {"destello", "데스테요"},
     };
-    static const QHash<QString, QString> latin{{"luciernaga", "Luciérnaga"}, {"compas", "Compás"}};
+    static const QHash<QString, QString> latin{
+        {"noeul", "Noeul"}, {"luciernaga", "Luciérnaga"}, {"compas", "Compás"}};
     return language == AppLanguage::ko ? korean : latin;
 }
 

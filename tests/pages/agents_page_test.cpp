@@ -8,7 +8,6 @@
 #include "app/ui/text.h"
 #include "app/ui/toast.h"
 #include "tests/agents/agent_home.h"
-#include "tests/pages/page_fixture.h"
 #include "tests/pages/shown_page.h"
 #include "tests/support/fake_guide_voice_player.h"
 
@@ -240,9 +239,6 @@ TEST_F(AgentsPageTest, FitsTheSmallestWindowInEveryLanguageAndPalette) {
     home.makeFolder("/.hermes");
     for (const auto& [name, language, palette] : looks()) {
         openPage(language, *palette);
-        // Beside the rail of a main window of the smallest size.
-        window->resize(pageArea);
-        settle();
         click("agents.advanced.toggle");
         EXPECT_THAT(overflowing(), IsEmpty()) << name.toStdString();
         const AppLocalizations& t = localizationsOf(window.get());

@@ -5,7 +5,6 @@
 #include "app/ui/controls.h"
 #include "app/ui/text.h"
 #include "app/ui/toast.h"
-#include "tests/pages/page_fixture.h"
 #include "tests/pages/shown_page.h"
 #include "tests/support/fake_guide_voice_player.h"
 
@@ -140,6 +139,28 @@ TEST_F(VoicePageTest, PlayStopsItsOwnSampleAndSwitchesFromAnother) {
     EXPECT_EQ(player->currentClip().value(), niraPreview) << "the fake lives on in the test";
 }
 
+TEST_F(VoicePageTest, LeavingWhileASamplePlaysTakesThePlayerAlong) {
+    startWith({});
+    std::weak_ptr<FakeGuideVoicePlayer> owned;
+    open([&](QWidget* parent) {
+        return new VoicePage(
+            controller,
+            [&] {
+                auto fake = std::make_shared<FakeGuideVoicePlayer>();
+                fake->holdsClips = true;
+                owned = fake;
+                return fake;
+            },
+            parent);
+    });
+    click("voice.preview.marin");
+    ASSERT_FALSE(owned.expired());
+    EXPECT_EQ(owned.lock()->currentClip().value(), marinGreeting);
+    window.reset();
+    settle();
+    EXPECT_TRUE(owned.expired()) << "the page's player goes with it, and its clip ends";
+}
+
 TEST_F(VoicePageTest, AnUnknownVoiceShowsTheDefaultAndAFailedSampleSaysSo) {
     startWith({{"callVoice", "harema"}, {"voiceGender", "male"}});
     openPage({AppLanguage::ko});
@@ -169,9 +190,6 @@ TEST_F(VoicePageTest, FitsTheSmallestWindowInEveryLanguageAndPalette) {
     startWith({{"callVoice", "noeul"}});
     for (const auto& [name, language, palette] : looks()) {
         openPage(language, *palette);
-        // Beside the rail of a main window of the smallest size.
-        window->resize(pageArea);
-        settle();
         QTest::qWait(200);
         EXPECT_THAT(overflowing(), IsEmpty()) << name.toStdString();
         screenshot("voice-" + name);
