@@ -46,11 +46,10 @@ QWidget* column(const QList<QWidget*>& parts, int spacing) {
 
 QWidget* buttonRow(const QList<QWidget*>& buttons) {
     auto* box = new QWidget;
-    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its layout
     auto* flow = new FlowLayout(box);
     for (QWidget* button : buttons)
         flow->addWidget(button);
-    return box;
+    return box; // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its layout
 }
 
 } // namespace

@@ -166,47 +166,46 @@ std::vector<std::pair<QString, QString>> dictationLanguageChoices(const AppLocal
 
 struct DictationPage::Parts {
     // The banner: the first that applies shows.
-    QWidget* banner;
+    QWidget* banner = nullptr;
     ModelCard* modelCard = nullptr;
-    Notice* executableNotice;
-    Notice* errorNotice;
-    SecondaryButton* viewHistory;
-    QWidget* errorAction;
+    Notice* executableNotice = nullptr;
+    Notice* errorNotice = nullptr;
+    SecondaryButton* viewHistory = nullptr;
 
-    SettingsSection* permissions;
-    SettingRow* microphoneRow;
-    PrimaryButton* microphoneButton;
-    SettingRow* accessibilityRow;
-    SecondaryButton* accessibilityButton;
+    SettingsSection* permissions = nullptr;
+    SettingRow* microphoneRow = nullptr;
+    PrimaryButton* microphoneButton = nullptr;
+    SettingRow* accessibilityRow = nullptr;
+    SecondaryButton* accessibilityButton = nullptr;
 
-    QWidget* testHolder;
-    Notice* dictationOff;
-    SecondaryButton* enable;
+    QWidget* testHolder = nullptr;
+    Notice* dictationOff = nullptr;
+    SecondaryButton* enable = nullptr;
 
-    SettingsSection* keySection;
-    SettingRow* hotkeyRow;
-    KeyCap* keyCap;
-    SecondaryButton* change;
-    QWidget* holdModeBox;
-    Dropdown<HoldMode>* holdMode;
-    SettingRow* soundRow;
-    ToggleSwitch* soundSwitch;
+    SettingsSection* keySection = nullptr;
+    SettingRow* hotkeyRow = nullptr;
+    KeyCap* keyCap = nullptr;
+    SecondaryButton* change = nullptr;
+    QWidget* holdModeBox = nullptr;
+    Dropdown<HoldMode>* holdMode = nullptr;
+    SettingRow* soundRow = nullptr;
+    ToggleSwitch* soundSwitch = nullptr;
 
-    SettingsSection* speech;
-    SettingRow* micRow;
-    Dropdown<MicId>* microphone;
-    SettingRow* languageRow;
-    Dropdown<QString>* language;
-    SettingRow* whisperRow;
-    ToggleSwitch* whisperSwitch;
-    Disclosure* advanced;
-    InfoRow* methodRow;
-    Text* methodTrailing;
-    InfoRow* fileRow;
-    Text* modelCaption;
-    PathField* modelField;
-    Text* cliCaption;
-    PathField* cliField;
+    SettingsSection* speech = nullptr;
+    SettingRow* micRow = nullptr;
+    Dropdown<MicId>* microphone = nullptr;
+    SettingRow* languageRow = nullptr;
+    Dropdown<QString>* language = nullptr;
+    SettingRow* whisperRow = nullptr;
+    ToggleSwitch* whisperSwitch = nullptr;
+    Disclosure* advanced = nullptr;
+    InfoRow* methodRow = nullptr;
+    Text* methodTrailing = nullptr;
+    InfoRow* fileRow = nullptr;
+    Text* modelCaption = nullptr;
+    PathField* modelField = nullptr;
+    Text* cliCaption = nullptr;
+    PathField* cliField = nullptr;
 };
 
 DictationPage::DictationPage(AppController& controller, MenuBarController* menuBar,
@@ -234,7 +233,6 @@ DictationPage::DictationPage(AppController& controller, MenuBarController* menuB
     p.viewHistory->setObjectName("dictation.viewHistory");
     p.errorNotice = new Notice({}, BannerTone::error, p.viewHistory);
     p.errorNotice->setObjectName("dictation.error");
-    p.errorAction = p.viewHistory;
     bannerStack->addWidget(p.executableNotice);
     bannerStack->addWidget(p.errorNotice);
 

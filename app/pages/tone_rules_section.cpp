@@ -194,10 +194,12 @@ void ToneRulesSection::rebuildDefaults() {
         auto* label = new Text(captionStyle, labelOf(profile.id));
         label->setWrapping(false);
         // A box of 56 × 28, wider for a name that would not fit.
-        label->setContentsMargins(0, 0, 8, 0);
-        label->setMinimumSize(56, 28);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        lines->addWidget(label, line, 0, Qt::AlignTop);
+        auto* nameBox = new QWidget;
+        nameBox->setMinimumSize(56, 28);
+        auto* name = new QHBoxLayout(nameBox);
+        name->setContentsMargins(0, 0, 8, 0);
+        name->addWidget(label, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        lines->addWidget(nameBox, line, 0, Qt::AlignTop);
         auto* chips = new QWidget;
         chips->setObjectName("tone.defaults." + profile.id);
         auto* wrap = new FlowLayout(chips, 4);

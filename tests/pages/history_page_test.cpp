@@ -25,8 +25,8 @@ HistoryEntry dictation(TimePoint time, const QString& text, const QString& raw =
     entry.time = time;
     entry.text = text;
     entry.rawText = raw.isEmpty() ? text : raw;
-    entry.appName = std::move(app);
-    entry.polishError = std::move(error);
+    entry.appName = app;
+    entry.polishError = error;
     return entry;
 }
 

@@ -113,6 +113,12 @@ TEST_F(RefinePageTest, TheDefaultRulesAreListedByToneAndAnUnknownToneShowsItsId)
     for (auto* line : defaults->findChildren<QWidget*>(QRegularExpression("^tone\\.defaults\\.")))
         lines << line->objectName().mid(14) + ":" + QString::number(line->findChildren<TermChip*>().size());
     EXPECT_EQ(lines, (QStringList{"command:6", "chat:6", "formal:5"}));
+    // Each tone's name shows whole, in the longest language too.
+    click(defaults->headerButton());
+    for (Text* name : defaults->findChildren<Text*>()) {
+        if (!qobject_cast<TermChip*>(name->parentWidget()) && name->isVisibleTo(window.get()))
+            EXPECT_GE(name->width(), name->sizeHint().width()) << name->text().toStdString();
+    }
     ASSERT_EQ(ruleRows().size(), 1);
     EXPECT_TRUE(ruleRows().front().endsWith(" → poetry"));
     Text* pattern = find<QWidget>("toneRule.0")->findChildren<Text*>().front();

@@ -166,13 +166,9 @@ TEST_F(Screenshots, EveryPage) {
         click("sync.show");
     });
     shoot("about-own-key", about);
-    shoot("api-keys-dialog",
-          [&](QWidget* parent) {
-              auto* holder = new QWidget;
-              QTimer::singleShot(0, parent, [this, parent] { spawn(showApiKeysDialog(parent, controller)); });
-              return holder;
-          },
-          {}, {760, 520});
+    shoot(
+        "api-keys-dialog", [](QWidget*) { return new QWidget; },
+        [&] { spawn(showApiKeysDialog(window.get(), controller)); }, {760, 520});
 
     applySettings([](Settings& settings) { settings.engine.refine = RefineEngineId::noop; });
     shoot("refine-off", refine, [&] { press("refine.advanced"); });
