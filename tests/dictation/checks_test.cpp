@@ -94,8 +94,8 @@ QByteArray windowsAt(const std::vector<double>& levels) {
 TEST(AudioChecks, PutTheSpeechThresholdAboveTheNoiseFloorBetweenTheFloorAndTheCap) {
     struct Case {
         VoiceGateConfig config;
-        double noiseFloor;
-        double threshold;
+        double noiseFloor = 0;
+        double threshold = 0;
     };
     for (const auto& [config, noiseFloor, threshold] : {Case{normalVoiceGate, -70, -56},
                                                         {normalVoiceGate, -40, -34},
