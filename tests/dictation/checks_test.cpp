@@ -94,8 +94,8 @@ QByteArray windowsAt(const std::vector<double>& levels) {
 TEST(AudioChecks, PutTheSpeechThresholdAboveTheNoiseFloorBetweenTheFloorAndTheCap) {
     struct Case {
         VoiceGateConfig config;
-        double noiseFloor;
-        double threshold;
+        double noiseFloor = 0;
+        double threshold = 0;
     };
     for (const auto& [config, noiseFloor, threshold] : {Case{normalVoiceGate, -70, -56},
                                                         {normalVoiceGate, -40, -34},
@@ -249,6 +249,9 @@ TEST_F(TranscriptChecks, WeighTheSegmentsTheVoicedTimeAndThePrompt) {
     const std::optional<QString> prompt = buildTranscriptionPrompt({}, {}, "en");
     ASSERT_TRUE(prompt);
     EXPECT_EQ(check("Gemini, OpenAI, GitHub, API.", {}, 2s, prompt).reason, SpeechCancel::promptEcho);
+    // What is left is weighed in characters: one beyond the first plane is one of seven.
+    EXPECT_EQ(check(QString::fromUtf8("ab cd ef \U00020000"), {}, 2s, "ab, cd, ef").reason,
+              SpeechCancel::promptEcho);
 }
 
 } // namespace

@@ -53,7 +53,8 @@ QStringList promptPieces(const QString& prompt) {
         pieces.append(comparisonForm(piece));
     pieces.removeAll(QString());
     pieces.removeDuplicates();
-    std::ranges::stable_sort(pieces, std::greater(), &QString::size);
+    std::ranges::stable_sort(pieces, std::greater(),
+                             [](const QString& piece) { return codePointCount(piece); });
     return pieces;
 }
 
@@ -107,7 +108,7 @@ bool isPromptEcho(const QString& text, const QString& prompt) {
     qsizetype echoedPieces = 0;
     for (const QString& piece : promptPieces(prompt))
         echoedPieces += removeEvery(piece, rest);
-    if (echoedPieces >= 3 && 5 * rest.size() <= form.size())
+    if (echoedPieces >= 3 && 5 * codePointCount(rest) <= codePointCount(form))
         return true;
     return codePointCount(form) >= 12 && comparisonForm(prompt).contains(form) &&
            splitWords(text).size() >= 3;
