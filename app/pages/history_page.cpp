@@ -23,6 +23,9 @@ constexpr int entranceRows = 16;
 /// New rows are made a batch at a time, so that the page shows its top at once and the rest arrives
 /// over the next turns of the event loop.
 constexpr int firstBatch = 24;
+/// While the page fades in, and its first rows make their entrance, a batch takes no longer than a frame.
+constexpr int smallBatch = 8;
+constexpr int smallBatchesUntil = 64;
 constexpr int laterBatch = 40;
 constexpr std::array keepChoices{std::int64_t{0}, std::int64_t{7}, std::int64_t{30}, std::int64_t{90}};
 
@@ -296,7 +299,7 @@ void HistoryPage::showGroups() {
     const AppLocalizations& t = localizationsOf(this);
     QHash<QString, QWidget*> pool = std::exchange(rows_, {});
     int placed = 0;
-    int budget = pool.isEmpty() ? firstBatch : laterBatch;
+    int budget = pool.isEmpty() ? firstBatch : pool.size() < smallBatchesUntil ? smallBatch : laterBatch;
     bool unfinished = false;
     SettingsSection* first = nullptr;
     for (SettingsSection* section : groups_)

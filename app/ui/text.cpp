@@ -191,7 +191,7 @@ QSize Text::minimumSizeHint() const {
 }
 
 int Text::heightForWidth(int width) const {
-    const auto known = std::ranges::find(heights_, width, &std::pair<int, int>::first);
+    auto* const known = std::ranges::find(heights_, width, &std::pair<int, int>::first);
     if (known != heights_.end())
         return known->second;
     std::shift_right(heights_.begin(), heights_.end(), 1);

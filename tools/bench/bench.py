@@ -11,8 +11,9 @@ each is clicked in turn through XTest. The X server's DAMAGE extension tells eac
 into; at each such frame the page area right of the rail is read back and compared, tile by tile, with
 the area before the click, and the first frame that differs in three tiles or more is the page's first
 frame. Before each click the area is left to come to rest, and tiles that never rest (a caret) are left
-out. Between two pages other than Dictation the first frame is the first step of the fade, one tick of
-the 150 ms animation after the page was built.
+out. Between two pages other than Dictation the new page fades in over 150 ms and is drawn at first with
+no opacity, so its first frame that differs is the fade's second, one tick after the page was built. The
+memory after visiting every page is read once every rail page has been clicked --page-rounds times.
 """
 import argparse
 import collections
