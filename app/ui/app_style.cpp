@@ -64,6 +64,13 @@ double popupRadius(const QWidget* widget) {
     return widget->inherits("QTipLabel") ? 6 : 12;
 }
 
+// The application owns the style from then on; the analyzer does not follow the pointer into Qt.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
+void useAppStyle() {
+    QApplication::setStyle(new AppStyle);
+}
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
+
 } // namespace
 
 AppStyle::AppStyle()
@@ -378,8 +385,7 @@ void setApplicationPalette(const AppPalette& palette) {
 }
 
 void installAppLook(const AppPalette& palette) {
-    // The application takes the style over.
-    QApplication::setStyle(new AppStyle);
+    useAppStyle();
     QFont font = QApplication::font();
     font.setFamilies(appFontFamilies());
     font.setPixelSize(13);
