@@ -24,19 +24,9 @@
 namespace tovrin {
 namespace {
 
-std::optional<AppPalette> applicationPalette;
-
 constexpr int scrollBarExtent = 10;
 constexpr int menuItemHeight = 32;
 constexpr int menuCheckSlot = 16;
-
-bool hasScope(const QWidget* widget) {
-    for (; widget; widget = widget->parentWidget()) {
-        if (widget->property("appPalette").isValid())
-            return true;
-    }
-    return false;
-}
 
 // "&&" is a literal ampersand; a single one marks a mnemonic, which is not shown.
 QString withoutMnemonic(const QString& text) {
@@ -64,17 +54,18 @@ double popupRadius(const QWidget* widget) {
     return widget->inherits("QTipLabel") ? 6 : 12;
 }
 
+// The application owns the style from then on; the analyzer does not follow the pointer into Qt.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
+void useAppStyle() {
+    QApplication::setStyle(new AppStyle);
+}
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
+
 } // namespace
 
 AppStyle::AppStyle()
     : QProxyStyle(QStyleFactory::create("Fusion")),
       translucentPopups_(QGuiApplication::platformName() != "xcb") {}
-
-AppPalette AppStyle::paletteFor(const QWidget* widget) {
-    if (!hasScope(widget) && applicationPalette)
-        return *applicationPalette;
-    return AppPalette::of(widget);
-}
 
 void AppStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
@@ -88,7 +79,7 @@ void AppStyle::polish(QWidget* widget) {
                                 : labelFont(QApplication::font()));
     }
     if (widget->isWindow() && !widget->property("appPalette").isValid())
-        widget->setPalette(toQPalette(paletteFor(widget)));
+        widget->setPalette(toQPalette(AppPalette::of(widget)));
     if (qobject_cast<QScrollBar*>(widget))
         widget->setAttribute(Qt::WA_Hover);
     if (qobject_cast<QPushButton*>(widget))
@@ -145,7 +136,7 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
 
 void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const {
-    const AppPalette palette = paletteFor(widget);
+    const AppPalette palette = AppPalette::of(widget);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     switch (element) {
@@ -216,7 +207,7 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
 
 void AppStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                            const QWidget* widget) const {
-    const AppPalette palette = paletteFor(widget);
+    const AppPalette palette = AppPalette::of(widget);
     switch (element) {
     case CE_MenuEmptyArea:
     case CE_MenuHMargin:
@@ -293,7 +284,7 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
         const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
         if (!bar || bar->maximum <= bar->minimum)
             return;
-        const AppPalette palette = paletteFor(widget);
+        const AppPalette palette = AppPalette::of(widget);
         const bool active = (bar->state & State_MouseOver) || (bar->state & State_Sunken);
         QRectF thumb = subControlRect(control, option, SC_ScrollBarSlider, widget);
         const double inset = active ? 2 : 3;
@@ -373,13 +364,12 @@ QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, 
 }
 
 void setApplicationPalette(const AppPalette& palette) {
-    applicationPalette = palette;
+    setProgramPalette(palette);
     QToolTip::setPalette(toQPalette(palette));
 }
 
 void installAppLook(const AppPalette& palette) {
-    // The application takes the style over.
-    QApplication::setStyle(new AppStyle);
+    useAppStyle();
     QFont font = QApplication::font();
     font.setFamilies(appFontFamilies());
     font.setPixelSize(13);

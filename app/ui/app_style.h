@@ -35,9 +35,6 @@ public:
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget = nullptr) const override;
 
-    /// The widget's palette; for a window that no scope reaches (a tooltip), the application's.
-    static AppPalette paletteFor(const QWidget* widget);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 Q_DECLARE_METATYPE(tovrin::AppPalette)
 
@@ -14,6 +15,8 @@ namespace tovrin {
 namespace {
 
 constexpr const char* scopeProperty = "appPalette";
+
+std::optional<AppPalette> programPalette;
 
 constexpr std::array roles{
     &AppPalette::background,   &AppPalette::sidebar, &AppPalette::card,     &AppPalette::text,
@@ -78,7 +81,11 @@ AppPalette AppPalette::of(const QWidget* widget) {
         if (scope.isValid())
             return scope.value<AppPalette>();
     }
-    return lightPalette;
+    return programPalette.value_or(lightPalette);
+}
+
+void setProgramPalette(const AppPalette& palette) {
+    programPalette = palette;
 }
 
 AppPalette AppPalette::lerp(const AppPalette& other, double t) const {

@@ -47,7 +47,8 @@ struct AppPalette {
     QColor warning;
     QColor danger;
 
-    /// The palette of the nearest scope at or above the widget (windows included); light without one.
+    /// The palette of the nearest scope at or above the widget (windows included); without one, the
+    /// program's own (`setProgramPalette`), which is light until the root view sets it.
     static AppPalette of(const QWidget* widget);
 
     /// Every role, alpha included, moved the fraction t of the way towards `other`.
@@ -72,6 +73,10 @@ QColor withAlpha(const QColor& colour, double alpha);
 /// Gives the widget, everything below it and the windows it opens this palette. Each descendant gets a
 /// palette change event, so a new appearance shows at once. Qt's own widgets get a matching QPalette.
 void setPaletteScope(QWidget& widget, const AppPalette& palette);
+
+/// The palette of what lies outside every scope: the window around the root view, and the toasts and
+/// dialogs laid over that window.
+void setProgramPalette(const AppPalette& palette);
 
 /// Qt's roles in the palette's colours: for text fields, dialogs and what else Qt draws itself.
 QPalette toQPalette(const AppPalette& palette);

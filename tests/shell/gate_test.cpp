@@ -2,10 +2,13 @@
 #include "app/pages/ai_consent_dialog.h"
 #include "app/platform/configuration.h"
 #include "app/shell/section_rail.h"
+#include "app/ui/dialog.h"
 #include "app/ui/shell_frame.h"
+#include "app/ui/toast.h"
 #include "tests/shell/shell_fixture.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 
 namespace tovrin::test {
 namespace {
@@ -247,6 +250,36 @@ TEST_F(ShellTest, TheAppearanceGlidesToItsPaletteAndUnknownOnesAreDark) {
         controller.settings().copyWith([](Settings& s) { s.appearance = "system"; })));
     finishAnimations();
     EXPECT_EQ(root->brightness(), systemPrefersDark() ? Brightness::dark : Brightness::light);
+}
+
+TEST_F(ShellTest, ToastsAndDialogsTakeTheAppearanceInTheHostsWindowToo) {
+    startAll(pastFirstRun());
+    // As the program runs: the root view inside a window that the host owns.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(root.get());
+    window.resize(880, 600);
+    window.show();
+    settle();
+    QWidget* page = find("nav.dictation");
+    showToast(page, "Saved");
+    ASSERT_NE(currentToast(), nullptr);
+    EXPECT_EQ(AppPalette::of(currentToast()), darkPalette);
+    ModalDialog* dialog = ModalDialog::open(page, new QWidget, 400, 24);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(AppPalette::of(dialog->card()), darkPalette);
+    dialog->finish(std::nullopt);
+    settle();
+
+    await(controller.applySettings(
+        controller.settings().copyWith([](Settings& s) { s.appearance = "light"; })));
+    finishAnimations();
+    showToast(find("nav.dictation"), "Saved");
+    ASSERT_NE(currentToast(), nullptr);
+    EXPECT_EQ(AppPalette::of(currentToast()), lightPalette);
+    // The fixture takes the root down itself.
+    root->setParent(nullptr);
 }
 
 TEST_F(ShellTest, TheSystemAppearanceIsFollowedWhileTheProgramRuns) {

@@ -23,6 +23,7 @@ TEST_F(ShellTest, DISABLED_Screenshots) {
     const std::vector<Shot> shots{
         {"consent", Json::object(), {}},
         {"onboarding", {{"aiConsent", "granted"}}, {}},
+        {"practice", {{"aiConsent", "granted"}}, {}},
         {"shell", pastFirstRun(), NavSection::dictation},
         {"messages", pastFirstRun(), NavSection::messages},
         {"calls", pastFirstRun(), NavSection::calls},
@@ -46,6 +47,9 @@ TEST_F(ShellTest, DISABLED_Screenshots) {
                 settle();
                 if (shot.section)
                     root->shell()->selectSection(*shot.section);
+                // The first run goes on through a change of language, so it is led on only once.
+                if (QString(shot.name) == "practice" && find("onb.page.practice") == nullptr)
+                    click("onb.next");
                 finishAnimations();
                 settle();
                 for (const QSize size : {QSize(760, 520), QSize(880, 600), QSize(1200, 800)}) {
