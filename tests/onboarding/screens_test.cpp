@@ -17,7 +17,7 @@ struct Screens : OnboardingTest {
     /// The program's own style and font, as its windows have them, and back to the tests' afterwards.
     void SetUp() override {
         OnboardingTest::SetUp();
-        installAppLook(*qApp, darkPalette);
+        installAppLook(darkPalette);
     }
 
     void TearDown() override {
