@@ -88,7 +88,7 @@ MenuSnapshot MenuBarController::takeMenuSnapshot() const {
         .appVersion = appVersion_,
         .state = controller_.dictationState(),
         .prefs = prefs(),
-        .holdKeyCode = hotkeyChoiceFor(static_cast<int>(settings.holdKeyCode)).keyCode,
+        .holdKeyCode = hotkeyChoiceFor(settings.holdKeyCode).keyCode,
         .accessibilityTrusted = controller_.accessibilityTrusted(),
         .microphoneStatus = controller_.microphoneStatus(),
         .refineAvailable = controller_.refineAvailable(),

@@ -467,7 +467,7 @@ void OnboardingFlow::showStepPage() {
     // Texts follow the language in place, so that the memo keeps its words and its caret.
     if (auto* headline = page_->findChild<OnboardingHeadline*>("onb.headline")) {
         if (currentStep_ == OnboardingStep::practice) {
-            const HotkeyChoice key = hotkeyChoiceFor(static_cast<int>(controller_.settings().holdKeyCode));
+            const HotkeyChoice key = controller_.currentHotkeyChoice();
             headline->setTexts(t.trySpeaking(), t.holdKeyAndSpeak(hotkeyLabel(key, t)));
         } else {
             headline->setTexts(t.hiIAmTovrin(), t.speakWordsAppearCursor(), t.appName());

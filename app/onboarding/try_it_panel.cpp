@@ -174,8 +174,8 @@ TryItPanel::TryItPanel(AppController& controller, Options options, QWidget* pare
       memo_(new MemoField(localizationsOf(parent).noteFieldHint())),
       live_(std::make_unique<LiveTextController>(*memo_)),
       modelCardSpace_(new QWidget(this)),
-      locator_(new KeyLocator(hotkeyChoiceFor(static_cast<int>(controller.settings().holdKeyCode)),
-                              controller.hotkeyDown, &controller.bridge().level, locatorHeightBefore)),
+      locator_(new KeyLocator(controller.currentHotkeyChoice(), controller.hotkeyDown,
+                              &controller.bridge().level, locatorHeightBefore)),
       locatorHeight_(
           [this] { locator_->setFixedHeight(static_cast<int>(std::lround(locatorHeight_.value()))); },
           locatorHeightBefore),
@@ -281,7 +281,7 @@ void TryItPanel::refresh() {
         modelCardSpace_->setVisible(due);
     }
 
-    locator_->setHotkey(hotkeyChoiceFor(static_cast<int>(controller_.settings().holdKeyCode)));
+    locator_->setHotkey(controller_.currentHotkeyChoice());
     locator_->updateCaption();
     const int wanted = session.successCount() == 0 ? locatorHeightBefore : locatorHeightAfter;
     if (locatorHeight_.target() != wanted) {

@@ -365,7 +365,7 @@ void DictationPage::refresh() {
     const AppLocalizations& t = localizationsOf(this);
     const Settings& settings = controller_.settings();
     const EngineSettings& engine = settings.engine;
-    const HotkeyChoice choice = hotkeyChoiceFor(static_cast<int>(settings.holdKeyCode));
+    const HotkeyChoice choice = hotkeyChoiceFor(settings.holdKeyCode);
     const bool whisperEngine = engine.stt == SttEngineId::whisper;
     const std::optional<QString> modelPath = controller_.resolveModelPath();
     const std::optional<DictationIssue> issue = controller_.localEngineSettings().issue;
@@ -507,7 +507,7 @@ void DictationPage::openHotkeyMenu() {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setAttribute(Qt::WA_NoMouseReplay);
     menu->setMinimumWidth(220);
-    const HotkeyChoice current = hotkeyChoiceFor(static_cast<int>(controller_.settings().holdKeyCode));
+    const HotkeyChoice current = controller_.currentHotkeyChoice();
     const AppLocalizations& t = localizationsOf(this);
     for (const HotkeyChoice& choice : hotkeyChoices()) {
         QAction* action = menu->addAction(hotkeyKeyName(choice, t).replace('&', "&&"));
