@@ -82,7 +82,10 @@ void AppController::openSettingsWindow() {
 }
 
 Task<> AppController::configureWindow() {
-    return bridge_.configureWindow(localizedAppName(), windowAppearance(), {880, 600}, {760, 520});
+    // The settings' language: at start-up the screens still speak the platform's, for they were built
+    // before the settings were loaded.
+    const QString appName = lookupAppLocalizations(languageOptionOfSettings(settings()).language).appName();
+    return bridge_.configureWindow(appName, windowAppearance(), {880, 600}, {760, 520});
 }
 
 const SoundEffects& AppController::soundEffects() {

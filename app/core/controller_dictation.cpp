@@ -172,9 +172,13 @@ Task<std::optional<PipelineResult>> AppController::stopDictation(bool paste) {
         if (result) {
             lastResult_ = result;
             ++resultNumber_;
-            errorMessage_ = result->polishError
-                                ? std::optional(t.couldNotPolishPastedError(*result->polishError))
-                                : std::nullopt;
+            // A failed rewrite pastes nothing, so it must not say that the original was pasted.
+            if (!result->polishError)
+                errorMessage_.reset();
+            else if (result->rewrite)
+                errorMessage_ = t.dictationFailed(*result->polishError);
+            else
+                errorMessage_ = t.couldNotPolishPastedError(*result->polishError);
             if (keepHistory) {
                 recordHistory(*result);
                 if (pipeline->learnsFromCorrections())

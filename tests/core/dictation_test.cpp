@@ -251,6 +251,25 @@ TEST_F(Dictation, AFailedPolishPastesTheTranscriptAndSaysSo) {
     EXPECT_EQ(controller.history().at(0).polishError, controller.lastResult()->polishError);
 }
 
+TEST_F(Dictation, AFailedRewriteLeavesTheSelectionAndDoesNotClaimToHavePastedAnything) {
+    HttpPeer openAi;
+    openAi.on("POST /chat/completions", PeerReply{500, "overloaded"});
+    const ScopedEnvironment openAiAtHome("TOVRIN_OPENAI_BASE_URL", openAi.url());
+    keychain.items[apiKeyStorageKey(ApiProvider::openai)] = "sk-test";
+    begin({{"aiConsent", "granted"}});
+    host.answer("getContext",
+                {{"appName", "Notes"}, {"pasteTarget", "field-1"}, {"selectedText", "old words"}});
+    keyDown();
+    keyUp();
+    ASSERT_TRUE(eventually([&] { return controller.resultNumber() == 1; }));
+    settle();
+    EXPECT_TRUE(controller.lastResult()->rewrite);
+    EXPECT_THAT(openAi.requests(), testing::SizeIs(1));
+    EXPECT_THAT(host.callsOf("paste"), IsEmpty());
+    EXPECT_EQ(indicator().last(), "idle ");
+    EXPECT_THAT(controller.errorMessage().value_or("").toStdString(), StartsWith("Dictation failed: "));
+}
+
 TEST_F(Dictation, ARefusedPasteAsksForTrustOrForAnotherField) {
     begin();
     host.answer("paste", false);

@@ -16,12 +16,14 @@ TEST_F(ControllerTest, AFirstStartTellsTheHostEverythingAndAsksItToShowTheWindow
 
     EXPECT_THAT(methodsCalled(), ElementsAre("configureWindow", "setHoldKey", "isAccessibilityTrusted",
                                              "microphoneStatus", "setLaunchAtLogin", "openSettings"));
-    EXPECT_EQ(host.callsOf("configureWindow").at(0), Json({{"appName", localizedAppName()},
-                                                           {"width", 880.0},
-                                                           {"height", 600.0},
-                                                           {"minWidth", 760.0},
-                                                           {"minHeight", 520.0},
-                                                           {"appearance", "dark"}}));
+    // The settings ask for the system's language.
+    EXPECT_EQ(host.callsOf("configureWindow").at(0),
+              Json({{"appName", lookupAppLocalizations(platformLanguage()).appName()},
+                    {"width", 880.0},
+                    {"height", 600.0},
+                    {"minWidth", 760.0},
+                    {"minHeight", 520.0},
+                    {"appearance", "dark"}}));
     EXPECT_EQ(host.callsOf("setHoldKey").at(0), Json({{"keyCode", 61}}));
     EXPECT_EQ(host.callsOf("isAccessibilityTrusted").at(0), Json({{"prompt", false}}));
     EXPECT_TRUE(controller.permissionsGranted());
@@ -36,6 +38,17 @@ TEST_F(ControllerTest, AStartAfterOnboardingLeavesTheWindowClosed) {
     settle();
     EXPECT_THAT(host.callsOf("openSettings"), IsEmpty());
     EXPECT_FALSE(host.callsOf("configureWindow").at(0).contains("appearance"));
+}
+
+TEST_F(ControllerTest, TheHostGetsTheProgramsNameInTheLanguageOfTheSettings) {
+    // As the screens speak before the settings are loaded, on an English desktop.
+    Settings english;
+    english.appLanguage = "en";
+    applyLanguageSetting(english);
+    writeSettings({{"appLanguage", "ko"}});
+    await(controller.startUp());
+    settle();
+    EXPECT_EQ(host.callsOf("configureWindow").at(0).at("appName"), "토브린");
 }
 
 TEST_F(ControllerTest, AStoredCodeThatIsNoHoldKeyIsSentAsRightOptionAndKept) {
