@@ -371,8 +371,6 @@ void TryItPanel::showNotice(const QString& key, const QString& text, BannerTone 
     auto* shown = new Notice(text, tone, action);
     shown->setObjectName(key);
     notice_ = new StaggeredEntrance(shown, 0);
-    // The entrance asks its child for a height, which leaves out the notice's own least height.
-    notice_->setMinimumHeight(shown->minimumHeight());
     noticeSlot_->layout()->addWidget(notice_);
 }
 

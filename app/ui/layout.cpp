@@ -566,12 +566,13 @@ void StaggeredEntrance::resizeEvent(QResizeEvent* /*event*/) {
     place();
 }
 
+// The child's own least size counts too: a notice asks for less than it allows itself.
 QSize StaggeredEntrance::sizeHint() const {
-    return child_->sizeHint();
+    return child_->sizeHint().expandedTo(child_->minimumSize());
 }
 
 QSize StaggeredEntrance::minimumSizeHint() const {
-    return child_->minimumSizeHint();
+    return child_->minimumSizeHint().expandedTo(child_->minimumSize());
 }
 
 bool StaggeredEntrance::hasHeightForWidth() const {
@@ -579,7 +580,7 @@ bool StaggeredEntrance::hasHeightForWidth() const {
 }
 
 int StaggeredEntrance::heightForWidth(int width) const {
-    return child_->heightForWidth(width);
+    return std::max(child_->heightForWidth(width), child_->minimumHeight());
 }
 
 QWidget* Row(const QList<QWidget*>& items, int spacing) {

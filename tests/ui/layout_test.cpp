@@ -169,6 +169,17 @@ TEST_F(LayoutTest, EntrancesStartLaterForEachIndexUpToSix) {
     EXPECT_DOUBLE_EQ(widgetOpacity(*entrance), 1);
 }
 
+TEST_F(LayoutTest, AnEntranceKeepsItsChildsLeastHeight) {
+    // A one-line notice asks for less height than it allows itself.
+    auto* notice = new Notice("Saved", BannerTone::success);
+    ASSERT_LT(notice->heightForWidth(400), notice->minimumHeight());
+    auto* entrance = new StaggeredEntrance(notice, 0);
+    EXPECT_EQ(entrance->heightForWidth(400), notice->minimumHeight());
+    EXPECT_GE(entrance->sizeHint().height(), notice->minimumHeight());
+    EXPECT_GE(entrance->minimumSizeHint().height(), notice->minimumHeight());
+    delete entrance;
+}
+
 TEST_F(LayoutTest, WithReducedMotionEntrancesShowAtOnce) {
     setReducedMotion(true);
     auto* entrance = place(new StaggeredEntrance(new QWidget, 3));
