@@ -141,12 +141,8 @@ void RootApp::followBrightness(bool animate) {
 QWidget* RootApp::makeHome(Home home) {
     switch (home) {
     case Home::consent: return new AiConsentDialog(controller_, this);
-    case Home::onboarding: {
-        OnboardingFlow::Options options;
-        options.initialStep =
-            onboardingStepFromResumePoint(controller_.settings().resumeAt).value_or(OnboardingStep::welcome);
-        return new OnboardingFlow(controller_, withPages(std::move(options)), this);
-    }
+    case Home::onboarding:
+        return new OnboardingFlow(controller_, withPages(OnboardingFlow::firstRunOptions(controller_)), this);
     case Home::shell: break;
     }
     return shell_;
