@@ -278,6 +278,14 @@ HistoryPage::HistoryPage(AppController& controller, QWidget* emptyAction, QWidge
     refresh();
 }
 
+bool HistoryPage::event(QEvent* event) {
+    if (event->type() == pageLeavingEvent()) {
+        leaving_ = true;
+        moreRows_.stop();
+    }
+    return QWidget::event(event);
+}
+
 void HistoryPage::refresh() {
     const std::int64_t days = controller_.keepDays();
     offNotice_->setVisible(days < 1);
@@ -346,7 +354,7 @@ void HistoryPage::showGroups() {
     }
     if (first)
         first->setTrailing(rawToggle_);
-    if (unfinished)
+    if (unfinished && !leaving_)
         moreRows_.start();
     // A row may be gone while its own delete button is still being handled.
     for (QWidget* row : std::as_const(pool)) {

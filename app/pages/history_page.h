@@ -91,6 +91,9 @@ public:
     Task<> clearHistory();
     void deleteEntry(const HistoryEntry& entry);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void refresh();
     void showGroups();
@@ -108,6 +111,8 @@ private:
     std::optional<QList<HistoryEntry>> shownHistory_;
     /// Makes the rows that the last pass left for later.
     QTimer moreRows_;
+    /// Left by the window: it fades out with the rows it has.
+    bool leaving_ = false;
     bool shownRaw_ = false;
 };
 

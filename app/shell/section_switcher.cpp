@@ -2,6 +2,8 @@
 
 #include "app/ui/layout.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace tovrin {
@@ -21,6 +23,10 @@ void SectionSwitcher::showPage(QWidget* page, bool animate) {
     }
     dropOutgoing();
     outgoing_ = current_;
+    if (outgoing_) {
+        QEvent leaving(pageLeavingEvent());
+        QCoreApplication::sendEvent(outgoing_, &leaving);
+    }
     current_ = page;
     page->setParent(this);
     if (!animate || !outgoing_ || reducedMotion()) {

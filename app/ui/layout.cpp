@@ -163,6 +163,11 @@ double widgetOpacity(const QWidget& widget) {
     return effect ? effect->opacity() : 1;
 }
 
+QEvent::Type pageLeavingEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 PageScaffold::PageScaffold(const QString& title, const QList<QWidget*>& children, QWidget* parent)
     : PageScaffold(Header{.title = title}, children, parent) {}
 

@@ -32,6 +32,10 @@ class SecondaryButton;
 void setWidgetOpacity(QWidget& widget, double opacity);
 double widgetOpacity(const QWidget& widget);
 
+/// Sent to a page that the window is switching away from. It stays on screen while it fades out, and
+/// should start no more work of its own, which would only hold back the page that comes in.
+QEvent::Type pageLeavingEvent();
+
 /// The page frame: a scroll view with a title, an optional subtitle and banner, and the children
 /// 24 px apart, at most 640 px wide.
 class PageScaffold : public QScrollArea {

@@ -290,6 +290,32 @@ TEST_F(HistoryPageTest, LongAndMarkupLikeTranscriptsStayPlainAndInside) {
     screenshot("history-bad-input-open");
 }
 
+TEST_F(HistoryPageTest, APageTheWindowLeavesMakesNoMoreRows) {
+    QList<HistoryEntry> entries;
+    for (int i = 0; i < 200; ++i)
+        entries << dictation(now - 1min * (i + 1), QString("Dictation number %1.").arg(i));
+    HistoryStore::write(historyStore.file(), {defaultKeepDays, entries});
+    await(controller.loadHistory());
+    const auto openPage = [&] {
+        newWindow();
+        page = new HistoryPage(controller);
+        window->layout()->addWidget(page);
+        window->show();
+        QCoreApplication::sendPostedEvents();
+        return page->findChildren<HistoryEntryCard*>().size();
+    };
+    const qsizetype first = openPage();
+    ASSERT_LT(first, 200);
+    settle();
+    EXPECT_EQ(page->findChildren<HistoryEntryCard*>().size(), 200);
+
+    ASSERT_EQ(openPage(), first);
+    QEvent leaving(pageLeavingEvent());
+    QCoreApplication::sendEvent(page, &leaving);
+    settle();
+    EXPECT_EQ(page->findChildren<HistoryEntryCard*>().size(), first);
+}
+
 TEST_F(HistoryPageTest, FiveHundredEntriesOpenQuickly) {
     QList<HistoryEntry> entries;
     for (int i = 0; i < 500; ++i)

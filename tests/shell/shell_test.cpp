@@ -53,7 +53,17 @@ TEST_F(MainShellTest, TheRailSwitchesPagesGlidingBetweenOthersAndAtOnceForDictat
     EXPECT_FALSE(item(NavSection::dictation)->selected());
 
     QPointer<QWidget> history = pages().currentPage();
+    // The page that fades out is told, so that it starts no more work of its own.
+    struct LeavingCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+            count += event->type() == pageLeavingEvent() ? 1 : 0;
+            return false;
+        }
+    } leaving;
+    history->installEventFilter(&leaving);
     click("nav.dictionary");
+    EXPECT_EQ(leaving.count, 1);
     EXPECT_TRUE(pages().animating());
     EXPECT_EQ(pages().outgoingPage(), history.data());
     frames.advance(75ms);
