@@ -298,7 +298,8 @@ TEST_F(HistoryPageTest, APageTheWindowLeavesMakesNoMoreRows) {
     await(controller.loadHistory());
     const auto openPage = [&] {
         newWindow();
-        page = new HistoryPage(controller);
+        // The first page takes the fixture's empty-list action; the window takes the page.
+        page = new HistoryPage(controller, std::exchange(emptyAction, nullptr));
         window->layout()->addWidget(page);
         window->show();
         QCoreApplication::sendPostedEvents();
