@@ -1,15 +1,7 @@
-#include "app/core/app_controller.h"
 #include "app/dictation/speech/model_manager.h"
-#include "app/dictation/speech/whisper_server.h"
 #include "app/l10n/localizations.h"
 #include "app/menubar/menubar_controller.h"
-#include "tests/support/fake_host.h"
-#include "tests/support/fake_recorder.h"
-#include "tests/support/manual_clock.h"
-#include "tests/support/memory_keychain.h"
-#include "tests/support/support.h"
-#include "toolkit/background.h"
-#include "toolkit/files.h"
+#include "tests/core/controller_fixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,24 +9,15 @@
 namespace tovrin::test {
 namespace {
 
-using testing::ElementsAre;
-using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
 
-MethodHandler refusal() {
-    return [](const MethodCall&) -> Task<Json> { throw PlatformError("refused"); };
-}
-
 /// The menu bar over a real controller, on a scripted host with every permission.
-struct MenuBarTest : testing::Test {
+struct MenuBarTest : ControllerTest {
     /// What the test left running ends before the objects it uses.
     void TearDown() override {
-        await(controller.historyWritten());
         await(menu.prefsWritten());
-        // The disk thread takes its jobs in order: settings saves still under way end before this one.
-        await(runInBackground(diskThread(), [] {}));
-        settle();
+        ControllerTest::TearDown();
     }
 
     /// With a model file and a speech program, so that dictation could start, unless the test says otherwise.
@@ -86,32 +69,6 @@ struct MenuBarTest : testing::Test {
     }
     int dictations = 0;
 
-    QString folder = scratchPath("support");
-    FakeHost host;
-    NativeBridge bridge{host.messenger()};
-    MemoryKeychain keychain;
-    FakeRecorder audio;
-    ManualClock clock;
-    RecorderService recorder{audio, defaultLevelFloor, clock};
-    SettingsStore settingsStore{folder};
-    HistoryStore historyStore{folder, clock};
-    /// No speech program runs: these tests never get as far as transcribing.
-    WhisperServerRegistry servers;
-    AppController controller{{bridge, historyStore, SecureStore(keychain), nullptr, recorder, settingsStore},
-                             {
-                                 .clock = &clock,
-                                 .soundPlayer = {},
-                                 .engineFactory = EngineFactory({
-                                     .servers = &servers,
-                                     .runProcess =
-                                         [](const Command&) {
-                                             return completed(ProcessResult{1, {}, {}});
-                                         },
-                                     .clock = &clock,
-                                 }),
-                                 .createModelManager = [] { return std::unique_ptr<ModelManager>(); },
-                                 .temporaryFolder = scratchPath("tmp"),
-                             }};
     MenuBarWriter writer{folder + "/menubar.json"};
     MenuBarController menu{controller, bridge, recorder, writer};
 };
