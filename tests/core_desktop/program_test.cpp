@@ -22,18 +22,10 @@ struct Tovrin : QProcess {
     }
 
     /// The window is in front, as after a first start or a request to show it.
-    bool showsItsWindow() const {
-        const QByteArray pid = QByteArray::number(processId());
-        return eventually([&] {
-            return runTool("xdotool", {"getactivewindow", "getwindowpid"}).trimmed() == pid;
-        });
-    }
+    bool showsItsWindow() const { return hasWindowInFront(processId()); }
 
     /// For a second start, which hands over to the running one and ends.
-    std::optional<int> outcome() {
-        const bool ended = eventually([this] { return state() == NotRunning; });
-        return ended && exitStatus() == NormalExit ? std::optional(exitCode()) : std::nullopt;
-    }
+    std::optional<int> outcome() const { return exitCodeOnceEnded(*this); }
 
     /// Ends it the way a logout does, and gives what it printed.
     QString end() {

@@ -107,10 +107,7 @@ TEST(WithoutAModel, TheIndicatorTellsSoAndOnceItIsBackDictationWorks) {
     const QByteArray modelBytes = readFile(model);
     QFile::remove(model);
     keyDown(Key::rightAlt);
-    const QByteArray program = QByteArray::number(tovrin.processId());
-    EXPECT_TRUE(eventually([&] {
-        return runTool("xdotool", {"getactivewindow", "getwindowpid"}).trimmed() == program;
-    })) << "the settings window opens";
+    EXPECT_TRUE(hasWindowInFront(tovrin.processId())) << "the settings window opens";
     EXPECT_TRUE(eventually([&] {
         return windowNamesOf(tovrin.processId()).contains("Dictation file needed");
     })) << windowNamesOf(tovrin.processId()).join(", ").toStdString();

@@ -22,18 +22,10 @@ struct Program : QProcess {
         return eventually([&] { return bus->servicePid(applicationId).value() == processId(); });
     }
 
-    bool hasItsWindowInFront() const {
-        const QByteArray pid = QByteArray::number(processId());
-        return eventually([&] {
-            return runTool("xdotool", {"getactivewindow", "getwindowpid"}).trimmed() == pid;
-        });
-    }
+    bool hasItsWindowInFront() const { return hasWindowInFront(processId()); }
 
     /// None when it crashes or does not end.
-    std::optional<int> outcome() const {
-        const bool ended = eventually([this] { return state() == NotRunning; });
-        return ended && exitStatus() == NormalExit ? std::optional(exitCode()) : std::nullopt;
-    }
+    std::optional<int> outcome() const { return exitCodeOnceEnded(*this); }
 };
 
 TEST(Program, ShowsItsWindowOnASecondStartAlsoAfterItWasClosed) {

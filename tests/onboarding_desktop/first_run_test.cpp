@@ -24,12 +24,7 @@ struct Tovrin : QProcess {
         waitForFinished();
     }
 
-    bool showsItsWindow() const {
-        const QByteArray pid = QByteArray::number(processId());
-        return eventually([&] {
-            return runTool("xdotool", {"getactivewindow", "getwindowpid"}).trimmed() == pid;
-        });
-    }
+    bool showsItsWindow() const { return hasWindowInFront(processId()); }
 
     /// Until a line with the text has been printed.
     bool prints(const QString& text) {

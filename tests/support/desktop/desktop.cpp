@@ -27,6 +27,19 @@ QString activeWindowTitle() {
     return runTool("xdotool", {"getactivewindow", "getwindowname"}).trimmed();
 }
 
+bool hasWindowInFront(qint64 processId) {
+    const QByteArray pid = QByteArray::number(processId);
+    return eventually([&] {
+        return runTool("xdotool", {"getactivewindow", "getwindowpid"}).trimmed() == pid;
+    });
+}
+
+std::optional<int> exitCodeOnceEnded(const QProcess& process) {
+    const bool ended = eventually([&] { return process.state() == QProcess::NotRunning; });
+    return ended && process.exitStatus() == QProcess::NormalExit ? std::optional(process.exitCode())
+                                                                 : std::nullopt;
+}
+
 QByteArray readClipboard(const QString& type) {
     return runTool("xclip", {"-out", "-selection", "clipboard", "-target", type});
 }

@@ -4,6 +4,10 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <optional>
+
+class QProcess;
+
 namespace tovrin::test {
 
 /// Hardware key codes.
@@ -16,6 +20,10 @@ void pressKeys(const QString& keys);
 /// The active window's number; empty when there is none.
 QString activeWindow();
 QString activeWindowTitle();
+/// Whether a window of that process comes to the front, waiting a while for it.
+[[nodiscard]] bool hasWindowInFront(qint64 processId);
+/// Its exit code once it ends by itself; none when it crashes or does not end.
+std::optional<int> exitCodeOnceEnded(const QProcess& process);
 
 /// Empty when the clipboard does not offer the type.
 QByteArray readClipboard(const QString& type = "UTF8_STRING");
