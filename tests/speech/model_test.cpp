@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <future>
+
 namespace tovrin::test {
 namespace {
 
@@ -264,6 +266,29 @@ TEST_F(ModelDownload, AStalledTransferFailsAfterThirtySecondsAndKeepsWhatArrived
     EXPECT_EQ(models->phase(), failed);
     EXPECT_EQ(models->error(), network);
     EXPECT_EQ(contentOf(path + ".part"), model.first(model.size() / 2));
+}
+
+TEST_F(ModelDownload, BytesThatCameSoonAfterANoticeAreToldOnceTheIntervalIsOver) {
+    std::promise<void> secondPiece;
+    std::shared_future<void> sent = secondPiece.get_future().share();
+    PeerReply reply{200, model, {}, PeerReply::Ending::stalled};
+    reply.midway = [sent] { sent.wait(); };
+    peer.on("GET /model.bin", reply);
+    const auto models = manager();
+    qint64 told = -1;
+    QObject owner;
+    models->addListener(&owner, [&] { told = models->receivedBytes(); });
+    auto download = models->ensureDownloaded();
+    ASSERT_TRUE(eventually([&] { return models->receivedBytes() == model.size() / 4; }));
+    EXPECT_GT(told, 0);
+    secondPiece.set_value();
+    // The clock stands still, so the second piece comes within the interval of the first notice.
+    ASSERT_TRUE(eventually([&] { return models->receivedBytes() == model.size() / 2; }));
+    settle();
+    EXPECT_LT(told, model.size() / 2);
+    clock.advance(ModelManager::progressInterval);
+    EXPECT_EQ(told, model.size() / 2);
+    await(models->cancelDownload());
 }
 
 TEST_F(ModelDownload, APauseEndsIdleAndKeepsThePart) {

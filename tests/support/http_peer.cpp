@@ -62,7 +62,14 @@ struct HttpPeer::Server {
         }
         response.set_content_provider(reply.body.size(), "application/octet-stream",
                                       [this, reply](size_t, size_t, httplib::DataSink& sink) {
-                                          sink.write(reply.body.constData(), reply.body.size() / 2);
+                                          const qsizetype half = reply.body.size() / 2;
+                                          if (reply.midway) {
+                                              sink.write(reply.body.constData(), half / 2);
+                                              reply.midway();
+                                              sink.write(reply.body.constData() + half / 2, half - half / 2);
+                                          } else {
+                                              sink.write(reply.body.constData(), half);
+                                          }
                                           if (reply.ending == stalled)
                                               closed.wait();
                                           return false;

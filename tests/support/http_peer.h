@@ -34,6 +34,9 @@ struct PeerReply {
     HttpHeaders headers;
     /// `cutOff` and `stalled` announce the whole body and send the first half.
     Ending ending = Ending::whole;
+    /// For `cutOff` and `stalled`: called on the server's thread between the first and second quarter,
+    /// so that a test can make the half arrive in two pieces.
+    std::function<void()> midway;
 };
 
 PeerReply jsonReply(const Json& body, int status = 200);

@@ -354,6 +354,15 @@ Task<> ModelManager::download(ModelManager* self, std::shared_ptr<Operation> ope
     self->receivedBytes_ = from;
     bool first = true;
     Stopwatch sinceNotice(clock);
+    // Bytes that came too soon after a notice are told once the interval is over, so that a transfer
+    // that stalls shows how far it really got.
+    Timer lateNotice;
+    const auto notice = [&] {
+        first = false;
+        sinceNotice.restart();
+        lateNotice.cancel();
+        self->notifyListeners();
+    };
     while (!operation->isCancelled()) {
         while (reply->bytesAvailable() > 0) {
             const QByteArray chunk = reply->read(chunkSize);
@@ -362,11 +371,13 @@ Task<> ModelManager::download(ModelManager* self, std::shared_ptr<Operation> ope
             if (file.write(chunk) != chunk.size())
                 throw FileSystemError("Can't write the model", file.fileName(), file.errorString());
             self->receivedBytes_ += chunk.size();
-            if (first || sinceNotice.elapsed() >= progressInterval) {
-                first = false;
-                sinceNotice.restart();
-                self->notifyListeners();
-            }
+            if (first || sinceNotice.elapsed() >= progressInterval)
+                notice();
+            else if (!lateNotice)
+                lateNotice = clock.after(progressInterval - sinceNotice.elapsed(), [notice, alive] {
+                    if (*alive)
+                        notice();
+                });
         }
         if (reply->isFinished()) {
             if (reply->error() != QNetworkReply::NoError && !operation->isCancelled())
