@@ -5,9 +5,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QTextLayout>
-
-#include <cmath>
 
 namespace tovrin {
 namespace {
@@ -44,126 +41,10 @@ TextStyle displayStyle(const AppPalette& palette) {
     return style;
 }
 
-HighlightedText::HighlightedText(TextStyleOf style, QWidget* parent) : QLabel(parent), style_(style) {
-    setTextFormat(Qt::PlainText);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void HighlightedText::setTexts(const QString& text, const QString& highlight) {
-    const qsizetype at = highlight.isEmpty() ? -1 : text.indexOf(highlight);
-    if (text == this->text() && at == highlightAt_ && highlight.size() == highlightLength_)
-        return;
-    setText(text);
-    highlightAt_ = at;
-    highlightLength_ = at < 0 ? 0 : highlight.size();
-    updateGeometry();
-    update();
-}
-
-QString HighlightedText::highlighted() const {
-    return highlightAt_ < 0 ? QString() : text().mid(highlightAt_, highlightLength_);
-}
-
-TextStyle HighlightedText::style() const {
-    return style_(AppPalette::of(this));
-}
-
-void HighlightedText::setMaxLines(int lines) {
-    maxLines_ = lines;
-    updateGeometry();
-    update();
-}
-
-QString HighlightedText::shownAt(int width) const {
-    QTextLayout layout;
-    QString whole = text();
-    if (maxLines_ <= 0 || layOut(layout, whole, width) <= maxLines_)
-        return whole;
-    // The longest beginning that fits with an ellipsis, found by halving.
-    qsizetype fits = 0;
-    qsizetype tooLong = whole.size();
-    while (tooLong - fits > 1) {
-        const qsizetype middle = (fits + tooLong) / 2;
-        if (layOut(layout, whole.left(middle).trimmed() + QChar(0x2026), width) <= maxLines_)
-            fits = middle;
-        else
-            tooLong = middle;
-    }
-    return whole.left(fits).trimmed() + QChar(0x2026);
-}
-
-int HighlightedText::layOut(QTextLayout& layout, const QString& text, double width) const {
-    const TextStyle style = this->style();
-    layout.clearLayout();
-    layout.setText(text);
-    layout.setFont(style.font(font()));
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.clearFormats();
-    if (highlightAt_ >= 0 && highlightAt_ < text.size()) {
-        QTextCharFormat strong;
-        strong.setFontWeight(600);
-        const qsizetype length = std::min(highlightLength_, text.size() - highlightAt_);
-        layout.setFormats({{static_cast<int>(highlightAt_), static_cast<int>(length), strong}});
-    }
-    // Each line in a box of the style's line height, half the leading above it.
-    const double lineHeight = style.linePixels();
-    int lines = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, lines * lineHeight + (lineHeight - line.height()) / 2));
-        ++lines;
-    }
-    layout.endLayout();
-    return std::max(lines, 1);
-}
-
-QSize HighlightedText::sizeHint() const {
-    QTextLayout layout;
-    layOut(layout, text(), 100000);
-    const int width = static_cast<int>(std::ceil(layout.maximumWidth())) + 1;
-    return {width, heightForWidth(width)};
-}
-
-QSize HighlightedText::minimumSizeHint() const {
-    const QFontMetricsF metrics(style().font(font()));
-    const int width =
-        std::min(sizeHint().width(), static_cast<int>(std::ceil(metrics.horizontalAdvance(QString(4, 'M')))));
-    return {width, heightForWidth(width)};
-}
-
-int HighlightedText::heightForWidth(int width) const {
-    QTextLayout layout;
-    const int lines = layOut(layout, text(), width);
-    const int shown = maxLines_ > 0 ? std::min(lines, maxLines_) : lines;
-    return static_cast<int>(std::ceil(shown * style().linePixels()));
-}
-
-void HighlightedText::paintEvent(QPaintEvent* /*event*/) {
-    QTextLayout layout;
-    layOut(layout, shownAt(width()), width());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(style().colour);
-    layout.draw(&painter, QPointF());
-}
-
-void HighlightedText::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
-        updateGeometry();
-        update();
-    }
-    QLabel::changeEvent(event);
-}
-
 OnboardingHeadline::OnboardingHeadline(const QString& title, const QString& subtitle, bool large,
                                        const QString& highlight, QWidget* parent)
     : QWidget(parent),
-      title_(new HighlightedText(large ? displayStyle : pageTitleStyle)),
+      title_(new Text(large ? displayStyle : pageTitleStyle)),
       subtitle_(new Text(subtitleStyle)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -176,7 +57,8 @@ OnboardingHeadline::OnboardingHeadline(const QString& title, const QString& subt
 }
 
 void OnboardingHeadline::setTexts(const QString& title, const QString& subtitle, const QString& highlight) {
-    title_->setTexts(title, highlight);
+    title_->setText(title);
+    title_->setHighlight(highlight);
     subtitle_->setText(subtitle);
 }
 

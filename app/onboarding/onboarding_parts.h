@@ -8,48 +8,10 @@
 
 #include <QMenu>
 
-class QTextLayout;
-
 namespace tovrin {
 
 /// Size 30, weight 300, tight: the welcome's large title.
 TextStyle displayStyle(const AppPalette& palette);
-
-/// Plain, wrapping text in one style whose highlighted part is in weight 600.
-class HighlightedText : public QLabel {
-    Q_OBJECT
-
-public:
-    explicit HighlightedText(TextStyleOf style, QWidget* parent = nullptr);
-
-    /// The highlight's first occurrence is picked out; none when it is empty or absent.
-    void setTexts(const QString& text, const QString& highlight);
-    /// The part in weight 600, or empty.
-    QString highlighted() const;
-    /// At most this many lines, the last ending with an ellipsis; 0 for any number.
-    void setMaxLines(int lines);
-    /// The text as drawn at this width, the ellipsis included.
-    QString shownAt(int width) const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    TextStyle style() const;
-    /// Lays the text out in lines of this width; returns how many.
-    int layOut(QTextLayout& layout, const QString& text, double width) const;
-
-    TextStyleOf style_;
-    int maxLines_ = 0;
-    qsizetype highlightAt_ = -1;
-    qsizetype highlightLength_ = 0;
-};
 
 /// A title with an optional highlighted word in weight 600, then the subtitle.
 class OnboardingHeadline : public QWidget {
@@ -61,11 +23,11 @@ public:
 
     void setTexts(const QString& title, const QString& subtitle, const QString& highlight = {});
     QString title() const { return title_->text(); }
-    HighlightedText* titleText() const { return title_; }
+    Text* titleText() const { return title_; }
     Text* subtitle() const { return subtitle_; }
 
 private:
-    HighlightedText* title_;
+    Text* title_;
     Text* subtitle_;
 };
 

@@ -182,7 +182,7 @@ TryItPanel::TryItPanel(AppController& controller, Options options, QWidget* pare
       status_(new TryItStatusRow),
       noticeSlot_(new QWidget),
       compareBox_(new QWidget),
-      compare_(new HighlightedText(captionStyle)) {
+      compare_(new Text(captionStyle)) {
     setObjectName("tryit");
     session_ = std::make_unique<TryItSession>(TryItSession::Sources{
         .dictation = TryItDictationSource(controller),
@@ -345,8 +345,10 @@ void TryItPanel::refresh() {
     const std::optional<PipelineResult>& result = session.lastResult();
     const bool compares = phase == TryPhase::success && result && result->rawText != result->text;
     compareBox_->setVisible(compares);
-    if (compares)
-        compare_->setTexts(t.whatYouSaid() + "  " + result->rawText, t.whatYouSaid());
+    if (compares) {
+        compare_->setText(t.whatYouSaid() + "  " + result->rawText);
+        compare_->setHighlight(t.whatYouSaid());
+    }
 }
 
 void TryItPanel::showNotice(const QString& key, const QString& text, BannerTone tone, bool withRefineAction) {

@@ -119,7 +119,7 @@ private:
     QPointer<QWidget> notice_;
     QString noticeKey_;
     QWidget* compareBox_;
-    HighlightedText* compare_;
+    Text* compare_;
     bool refineOnNotice_ = false;
     QMetaObject::Connection focusWatch_;
     bool shownOnce_ = false;

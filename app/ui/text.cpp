@@ -107,50 +107,126 @@ void Text::restyle() {
     update();
 }
 
-QStringList Text::linesAt(int width) const {
-    return layOut(width, true);
+void Text::setHighlight(const QString& part) {
+    if (part == highlight_)
+        return;
+    highlight_ = part;
+    forgetSizes();
+    updateGeometry();
+    update();
 }
 
-QStringList Text::layOut(int width, bool elide) const {
+QString Text::highlighted() const {
+    const qsizetype at = highlightAt();
+    return at < 0 ? QString() : text().mid(at, highlight_.size());
+}
+
+qsizetype Text::highlightAt() const {
+    return highlight_.isEmpty() ? -1 : text().indexOf(highlight_);
+}
+
+QFont Text::highlightFont() const {
+    QFont strong = font();
+    strong.setWeight(QFont::DemiBold);
+    return strong;
+}
+
+std::pair<qsizetype, qsizetype> Text::highlightIn(qsizetype start, qsizetype length) const {
+    const qsizetype at = highlightAt();
+    if (at < 0)
+        return {length, length};
+    const qsizetype from = std::clamp(at - start, qsizetype{0}, length);
+    const qsizetype to = std::clamp(at + highlight_.size() - start, from, length);
+    return {from, to};
+}
+
+double Text::advance(const Line& line) const {
+    const auto [from, to] = highlightIn(line.start, line.text.size());
+    if (from == to)
+        return QFontMetricsF(font()).horizontalAdvance(line.text);
+    const QFontMetricsF plain(font());
+    return plain.horizontalAdvance(line.text.first(from)) +
+           QFontMetricsF(highlightFont()).horizontalAdvance(line.text.sliced(from, to - from)) +
+           plain.horizontalAdvance(line.text.sliced(to));
+}
+
+QString Text::elided(const QString& rest, qsizetype start, int width) const {
+    const auto [from, to] = highlightIn(start, rest.size());
+    if (from == to)
+        return QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, width);
+    if (advance({rest, start}) <= width)
+        return rest;
+    // The longest beginning that fits with the ellipsis, found by halving.
+    qsizetype fits = 0;
+    qsizetype tooLong = rest.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        if (advance({rest.first(middle) + QChar(0x2026), start}) <= width)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return rest.first(fits) + QChar(0x2026);
+}
+
+QStringList Text::linesAt(int width) const {
+    QStringList lines;
+    for (const Line& line : layOut(width, true))
+        lines << line.text;
+    return lines;
+}
+
+std::vector<Text::Line> Text::layOut(int width, bool elide) const {
     const QString content = text();
-    const QFontMetricsF metrics(font());
     if (!wraps_) {
         if (!elide)
-            return {QString()};
+            return {Line()};
         QString line = content;
         line.replace('\n', ' ');
-        return {metrics.elidedText(line, Qt::ElideRight, width)};
+        return {{elided(line, 0, width), 0}};
     }
-    QStringList lines;
+    std::vector<Line> lines;
+    QTextCharFormat strong;
+    strong.setFontWeight(QFont::DemiBold);
     const QStringList paragraphs = content.split('\n');
-    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+    qsizetype paragraphStart = 0;
+    for (qsizetype p = 0; p < paragraphs.size(); paragraphStart += paragraphs[p].size() + 1, ++p) {
         const QString& paragraph = paragraphs[p];
         QTextLayout layout(paragraph, font());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
+        if (const auto [from, to] = highlightIn(paragraphStart, paragraph.size()); from < to)
+            layout.setFormats({{static_cast<int>(from), static_cast<int>(to - from), strong}});
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            const bool last = maxLines_ > 0 && lines.size() + 1 == maxLines_;
+            const bool last = maxLines_ > 0 && std::ssize(lines) + 1 == maxLines_;
             const bool more =
                 line.textStart() + line.textLength() < paragraph.size() || p + 1 < paragraphs.size();
+            const qsizetype start = paragraphStart + line.textStart();
             if (last && more) {
                 layout.endLayout();
-                if (!elide)
-                    return lines << QString();
-                QString rest = paragraph.mid(line.textStart());
-                for (qsizetype q = p + 1; q < paragraphs.size(); ++q)
-                    rest += ' ' + paragraphs[q];
+                if (!elide) {
+                    lines.emplace_back();
+                    return lines;
+                }
+                // A paragraph break is one character, as the space standing in for it.
+                QString rest = content.sliced(start);
+                rest.replace('\n', ' ');
                 // The ellipsis must show even when the line itself would fit.
-                const QString elided = metrics.elidedText(rest, Qt::ElideRight, width);
-                return lines << (elided == rest ? rest + QChar(0x2026) : elided);
+                const QString cut = elided(rest, start, width);
+                lines.push_back({cut == rest ? rest + QChar(0x2026) : cut, start});
+                return lines;
             }
-            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            const QString raw = paragraph.mid(line.textStart(), line.textLength());
+            const QString trimmed = raw.trimmed();
+            const qsizetype leading = trimmed.isEmpty() ? 0 : raw.indexOf(trimmed.front());
+            lines.push_back({trimmed, start + leading});
         }
         layout.endLayout();
         if (paragraph.isEmpty())
-            lines << QString();
+            lines.push_back({QString(), paragraphStart});
     }
     return lines;
 }
@@ -163,10 +239,12 @@ void Text::forgetSizes() {
 int Text::naturalWidth() const {
     if (naturalWidth_)
         return *naturalWidth_;
-    const QFontMetricsF metrics(font());
     double widest = 0;
-    for (const QString& paragraph : text().split('\n'))
-        widest = std::max(widest, metrics.horizontalAdvance(paragraph));
+    qsizetype start = 0;
+    for (const QString& paragraph : text().split('\n')) {
+        widest = std::max(widest, advance({paragraph, start}));
+        start += paragraph.size() + 1;
+    }
     naturalWidth_ = static_cast<int>(std::ceil(widest)) + 1;
     return *naturalWidth_;
 }
@@ -210,13 +288,30 @@ void Text::paintEvent(QPaintEvent* /*event*/) {
     // Half the leading above, half below, as in a line box.
     const double baseline = (lineHeight - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
     double top = 0;
-    for (const QString& line : linesAt(width())) {
+    for (const Line& line : layOut(width(), true)) {
         double x = 0;
         if (centred_)
-            x = (width() - metrics.horizontalAdvance(line)) / 2;
-        painter.drawText(QPointF(x, top + baseline), line);
+            x = (width() - advance(line)) / 2;
+        drawLine(painter, line, QPointF(x, top + baseline));
         top += lineHeight;
     }
+}
+
+void Text::drawLine(QPainter& painter, const Line& line, QPointF at) const {
+    const auto [from, to] = highlightIn(line.start, line.text.size());
+    if (from == to) {
+        painter.drawText(at, line.text);
+        return;
+    }
+    const QFont strong = highlightFont();
+    const QFontMetricsF plain(font());
+    painter.drawText(at, line.text.first(from));
+    at.rx() += plain.horizontalAdvance(line.text.first(from));
+    painter.setFont(strong);
+    painter.drawText(at, line.text.sliced(from, to - from));
+    at.rx() += QFontMetricsF(strong).horizontalAdvance(line.text.sliced(from, to - from));
+    painter.setFont(font());
+    painter.drawText(at, line.text.sliced(to));
 }
 
 void Text::changeEvent(QEvent* event) {

@@ -265,26 +265,11 @@ TEST_F(Flow, ATitleTooLongForTheWidthWrapsWithItsHighlight) {
     flow.resize(320, 560);
     settle();
     const AppLocalizations& korean = lookupAppLocalizations(Locale{"ko"});
-    HighlightedText* title = find<OnboardingHeadline>("onb.headline")->titleText();
+    Text* title = find<OnboardingHeadline>("onb.headline")->titleText();
     EXPECT_EQ(title->text(), korean.hiIAmTovrin());
     EXPECT_EQ(title->highlighted(), korean.appName());
     EXPECT_LE(title->mapTo(&flow, QPoint(title->width(), 0)).x(), flow.width());
     EXPECT_GE(title->height(), 2 * displayStyle(darkPalette).linePixels() - 1) << "two lines, none cut";
-}
-
-TEST(HighlightedText, ALongOrMarkupLikeTextStaysPlainAndEndsInAnEllipsisAtItsLastLine) {
-    HighlightedText compare(captionStyle);
-    compare.setMaxLines(2);
-    const QString heard = QString("<b>word</b> &amp; ").repeated(40);
-    compare.setTexts("What you said  " + heard, "What you said");
-    EXPECT_EQ(compare.textFormat(), Qt::PlainText);
-    const QString shown = compare.shownAt(300);
-    EXPECT_TRUE(shown.startsWith("What you said  <b>word</b> &amp;")) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
-    EXPECT_LT(shown.size(), heard.size());
-    EXPECT_EQ(compare.heightForWidth(300), std::ceil(2 * captionStyle(darkPalette).linePixels()));
-    compare.setTexts("What you said  a few words", "What you said");
-    EXPECT_EQ(compare.shownAt(300), "What you said  a few words");
 }
 
 TEST_F(Flow, NarrowWindowsStackTheHeaderAndShrinkTheBackButton) {

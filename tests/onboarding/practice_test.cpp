@@ -212,7 +212,7 @@ TEST_F(Practice, APolishedSuccessSaysWhatWasSaidUnderIt) {
     waitForVerdict();
     EXPECT_EQ(memoText(), "The quick brown fox jumps over the lazy dog.");
     EXPECT_EQ(panel->noticeKey(), "tryit.hint.success");
-    auto* compare = find<HighlightedText>("tryit.compare");
+    auto* compare = find<Text>("tryit.compare");
     EXPECT_TRUE(compare->isVisible());
     EXPECT_EQ(compare->text(), "What you said  " + spoken);
     EXPECT_EQ(compare->highlighted(), "What you said");
