@@ -12,7 +12,6 @@
 
 namespace tovrin {
 
-class HighlightedText;
 class ProgressRing;
 class StatusDot;
 class Text;
