@@ -12,6 +12,28 @@ using IntoAnyProgram = testing::TestWithParam<TargetKind>;
 INSTANTIATE_TEST_SUITE_P(, IntoAnyProgram, testing::Values(TargetKind::gtk, TargetKind::qt),
                          [](const auto& info) { return nameOf(info.param).toStdString(); });
 
+/// Tovrin started with the test's settings and ready, and a person at a GTK program's empty field.
+struct AtAField : testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(tovrin.isReady());
+        ASSERT_TRUE(person.seesField(""));
+    }
+    static bool settingsWritten() {
+        writeSettings();
+        return true;
+    }
+
+    // In this order: the settings before Tovrin reads them, the person before the program they watch.
+    const bool written = settingsWritten();
+    Tovrin tovrin;
+    Person person;
+    TargetProgram target{TargetKind::gtk};
+};
+using SpeechServer = AtAField;
+using HoldKey = AtAField;
+using WithoutAModel = AtAField;
+using WithoutAMicrophone = AtAField;
+
 TEST_P(IntoAnyProgram, TheSpokenWordsLandKeptInHistoryWithTheClipboardAsItWas) {
     writeSettings();
     Tovrin tovrin;
@@ -45,13 +67,7 @@ TEST(Speech, EndsWhenTovrinIsKilled) {
     tovrin.reset();
 }
 
-TEST(Speech, KilledWhileTheKeyIsHeldLosesNoDictation) {
-    writeSettings();
-    Tovrin tovrin;
-    ASSERT_TRUE(tovrin.isReady());
-    Person person;
-    TargetProgram target(TargetKind::gtk);
-    ASSERT_TRUE(person.seesField(""));
+TEST_F(SpeechServer, KilledWhileTheKeyIsHeldLosesNoDictation) {
     // Tovrin runs a watchdog, which runs the server and its own pauses. Whether the command-line program
     // or a server started anew then takes the recording, the words land.
     std::vector<qint64> servers;
@@ -74,14 +90,7 @@ TEST(Speech, KilledWhileTheKeyIsHeldLosesNoDictation) {
     EXPECT_THAT(recordingsLeft(), testing::IsEmpty());
 }
 
-TEST(HoldKey, HammeredLeavesNothingBehindAndTheNextDictationLands) {
-    writeSettings();
-    Tovrin tovrin;
-    ASSERT_TRUE(tovrin.isReady());
-    Person person;
-    TargetProgram target(TargetKind::gtk);
-    ASSERT_TRUE(person.seesField(""));
-
+TEST_F(HoldKey, HammeredLeavesNothingBehindAndTheNextDictationLands) {
     for (int stroke = 0; stroke < 25; ++stroke) {
         keyDown(Key::rightAlt);
         keyUp(Key::rightAlt);
@@ -95,14 +104,7 @@ TEST(HoldKey, HammeredLeavesNothingBehindAndTheNextDictationLands) {
     EXPECT_THAT(recordingsLeft(), testing::IsEmpty());
 }
 
-TEST(WithoutAModel, TheIndicatorTellsSoAndOnceItIsBackDictationWorks) {
-    writeSettings();
-    Tovrin tovrin;
-    ASSERT_TRUE(tovrin.isReady());
-    Person person;
-    TargetProgram target(TargetKind::gtk);
-    ASSERT_TRUE(person.seesField(""));
-
+TEST_F(WithoutAModel, TheIndicatorTellsSoAndOnceItIsBackDictationWorks) {
     const QString model = applicationSupportFolder() + "/models/stand-in.bin";
     const QByteArray modelBytes = readFile(model);
     QFile::remove(model);
@@ -121,14 +123,7 @@ TEST(WithoutAModel, TheIndicatorTellsSoAndOnceItIsBackDictationWorks) {
     EXPECT_EQ(wordsOf(target.text()), spokenWords);
 }
 
-TEST(WithoutAMicrophone, TheIndicatorTellsSoAndOnceItIsBackDictationWorks) {
-    writeSettings();
-    Tovrin tovrin;
-    ASSERT_TRUE(tovrin.isReady());
-    Person person;
-    TargetProgram target(TargetKind::gtk);
-    ASSERT_TRUE(person.seesField(""));
-
+TEST_F(WithoutAMicrophone, TheIndicatorTellsSoAndOnceItIsBackDictationWorks) {
     const QString microphone = QString::fromUtf8(runTool("pactl", {"list", "short", "modules"}));
     static const QRegularExpression remap(R"((\d+)\tmodule-remap-source\t([^\n]*))");
     const QRegularExpressionMatch module = remap.match(microphone);
