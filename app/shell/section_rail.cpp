@@ -227,10 +227,4 @@ void SectionRail::paintEvent(QPaintEvent* /*event*/) {
     QPainter(this).fillRect(rect(), AppPalette::of(this).sidebar);
 }
 
-void SectionRail::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
-        update();
-    QWidget::changeEvent(event);
-}
-
 } // namespace tovrin

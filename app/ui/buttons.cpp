@@ -167,8 +167,6 @@ void ButtonBase::changeEvent(QEvent* event) {
         else
             setCursor(Qt::ArrowCursor);
     }
-    if (event->type() == QEvent::PaletteChange)
-        update();
     QAbstractButton::changeEvent(event);
 }
 

@@ -613,12 +613,6 @@ bool TermChip::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void TermChip::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
-        update();
-    QWidget::changeEvent(event);
-}
-
 KeyCap::KeyCap(const QString& name, QWidget* parent) : QWidget(parent), name_(name) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(name);

@@ -2,6 +2,7 @@
 
 #include "app/ui/buttons.h"
 #include "app/ui/palette.h"
+#include "app/ui/surfaces.h"
 #include "app/ui/text.h"
 
 #include <QApplication>
@@ -17,28 +18,6 @@ namespace {
 
 constexpr int windowInset = 24;
 
-/// The card's surface: the background colour with a hairline, so that it stands out in the dark too.
-class DialogCard : public QWidget {
-public:
-    explicit DialogCard(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override {
-        const AppPalette palette = AppPalette::of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette.border, 1));
-        painter.setBrush(palette.background);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
-    }
-
-    void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::PaletteChange)
-            update();
-        QWidget::changeEvent(event);
-    }
-};
-
 } // namespace
 
 ModalDialog* ModalDialog::open(QWidget* context, QWidget* content, int maxWidth, int padding) {
@@ -52,7 +31,8 @@ ModalDialog* ModalDialog::open(QWidget* context, QWidget* content, int maxWidth,
 
 ModalDialog::ModalDialog(QWidget& context, QWidget* content, int maxWidth, int padding)
     : QWidget(context.window()),
-      card_(new DialogCard(this)),
+      // The background colour with a hairline, so that the card stands out in the dark too.
+      card_(new RoundedBox(ColourRole::background, ColourRole::border, 20, this)),
       content_(content),
       maxWidth_(maxWidth),
       previousFocus_(QApplication::focusWidget()) {

@@ -1,6 +1,5 @@
 #include "app/ui/icons.h"
 
-#include <QEvent>
 #include <QFont>
 #include <QPainter>
 
@@ -49,12 +48,6 @@ void IconView::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintIcon(painter, icon_, rect(), size_, colour_.isValid() ? colour_ : AppPalette::of(this)[role_]);
-}
-
-void IconView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
-        update();
-    QWidget::changeEvent(event);
 }
 
 } // namespace tovrin

@@ -505,12 +505,6 @@ void Notice::paintEvent(QPaintEvent* /*event*/) {
     painter.drawRoundedRect(rect(), radius, radius);
 }
 
-void Notice::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
-        update();
-    QWidget::changeEvent(event);
-}
-
 StaggeredEntrance::StaggeredEntrance(QWidget* child, int index, QWidget* parent)
     : QWidget(parent),
       child_(child),

@@ -3,7 +3,6 @@
 #include "app/ui/motion.h"
 #include "app/ui/palette.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -36,12 +35,6 @@ void ProgressBar::paintEvent(QPaintEvent* /*event*/) {
         painter.setBrush(palette.accent);
         painter.drawRoundedRect(QRectF(0, 0, width() * value_, height()), 2, 2);
     }
-}
-
-void ProgressBar::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
-        update();
-    QWidget::changeEvent(event);
 }
 
 BusyRing::BusyRing(int diameter, QColor colour, QWidget* parent) : QWidget(parent), colour_(colour) {

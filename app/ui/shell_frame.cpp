@@ -3,7 +3,6 @@
 #include "app/ui/motion.h"
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -21,12 +20,6 @@ void ShellFrame::paintEvent(QPaintEvent* /*event*/) {
     QPainter(this).fillRect(rect(), AppPalette::of(this).background);
 }
 
-void ShellFrame::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
-        update();
-    QWidget::changeEvent(event);
-}
-
 VerticalDivider::VerticalDivider(QWidget* parent) : QWidget(parent) {
     setFixedWidth(1);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -34,12 +27,6 @@ VerticalDivider::VerticalDivider(QWidget* parent) : QWidget(parent) {
 
 void VerticalDivider::paintEvent(QPaintEvent* /*event*/) {
     QPainter(this).fillRect(rect(), AppPalette::of(this).border);
-}
-
-void VerticalDivider::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
-        update();
-    QWidget::changeEvent(event);
 }
 
 namespace {
@@ -75,12 +62,6 @@ void ProgressRing::showEvent(QShowEvent* event) {
 void ProgressRing::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     updateTicker();
-}
-
-void ProgressRing::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
-        update();
-    QWidget::changeEvent(event);
 }
 
 void ProgressRing::paintEvent(QPaintEvent* /*event*/) {

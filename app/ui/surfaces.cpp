@@ -20,12 +20,6 @@ void RoundedBox::paintEvent(QPaintEvent* /*event*/) {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
 }
 
-void RoundedBox::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
-        update();
-    QWidget::changeEvent(event);
-}
-
 ChoiceCard::ChoiceCard(double radius, QWidget* parent)
     : ButtonBase(parent), radius_(radius), selected_([this] { update(); }), hover_([this] { update(); }) {
     setCheckable(true);

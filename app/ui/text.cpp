@@ -315,8 +315,6 @@ void Text::drawLine(QPainter& painter, const Line& line, QPointF at) const {
 }
 
 void Text::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
-        update();
     if (event->type() == QEvent::FontChange && !restyling_) {
         forgetSizes();
         updateGeometry();
