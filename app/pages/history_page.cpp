@@ -305,7 +305,7 @@ void HistoryPage::refresh() {
 
 void HistoryPage::showGroups() {
     const AppLocalizations& t = localizationsOf(this);
-    QHash<QString, QWidget*> pool = std::exchange(rows_, {});
+    QMultiHash<QString, QWidget*> pool = std::exchange(rows_, {});
     int placed = 0;
     int budget = pool.isEmpty() ? firstBatch : pool.size() < smallBatchesUntil ? smallBatch : laterBatch;
     bool unfinished = false;

@@ -107,7 +107,8 @@ private:
     DropdownBase* keep_;
     SettingRow* clearRow_;
     /// The rows shown, by the entry's time and text.
-    QHash<QString, QWidget*> rows_;
+    /// A history may hold the same dictation twice, each with its own row.
+    QMultiHash<QString, QWidget*> rows_;
     std::optional<QList<HistoryEntry>> shownHistory_;
     /// Makes the rows that the last pass left for later.
     QTimer moreRows_;

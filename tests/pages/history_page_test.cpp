@@ -149,6 +149,18 @@ TEST_F(HistoryPageTest, GroupsByDayWithCountsAndTheToggleOnTheFirstGroup) {
               find<SettingsSection>("history.group.yesterday")->header());
 }
 
+TEST_F(HistoryPageTest, TheSameDictationTwiceHasTwoRowsAndLeavesNoneBehindWhenTheListChanges) {
+    add({todayPlain, todayPlain});
+    open();
+    const auto shownCards = [&] {
+        return std::ranges::count_if(page->findChildren<HistoryEntryCard*>(),
+                                     [&](const QWidget* card) { return card->isVisibleTo(page); });
+    };
+    EXPECT_EQ(shownCards(), 2);
+    add({todayPolished});
+    EXPECT_EQ(shownCards(), 3);
+}
+
 TEST_F(HistoryPageTest, ShowsTheOriginalOrThePolishedTextAndOpensAnEntry) {
     add({todayPlain, todayPolished});
     open();
