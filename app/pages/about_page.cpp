@@ -103,6 +103,9 @@ AboutPage::AboutPage(AppController& controller, std::function<void()> openPhone,
     fill->addWidget(page);
 
     controller_.addListener(this, [this] { refresh(); });
+    // The route follows the included usage, which the services tell of.
+    if (ManagedServices* managed = controller_.managed())
+        managed->addListener(this, [this] { refresh(); });
     refresh();
 }
 

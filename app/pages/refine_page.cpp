@@ -85,11 +85,16 @@ RefinePage::RefinePage(AppController& controller, QWidget* parent)
     stack->addWidget(scaffold_);
 
     controller_.addListener(this, [this] { refresh(); });
+    // Whether the included usage can polish is told by the services, not the controller.
+    if (ManagedServices* managed = controller_.managed())
+        managed->addListener(this, [this] { refresh(); });
     refresh();
 }
 
 RefinePage::~RefinePage() {
     controller_.disconnect(this);
+    if (ManagedServices* managed = controller_.managed())
+        managed->disconnect(this);
 }
 
 ToneRulesSection* RefinePage::toneRules() const {

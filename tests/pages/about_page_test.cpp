@@ -8,10 +8,14 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+#include <atomic>
+
 namespace tovrin::test {
 namespace {
 
 struct AboutPageTest : ShownPageTest {
+    explicit AboutPageTest(bool withBackend = false) : ShownPageTest(withBackend) {}
+
     AboutPage* openPage(LanguageOption language = {AppLanguage::en},
                         const AppPalette& palette = darkPalette) {
         return page = open(
@@ -69,6 +73,27 @@ TEST_F(AboutPageTest, TheRouteFollowsWhatPolishesTheNextDictation) {
         openPage();
         EXPECT_EQ(routeSubtitle(), route + " " + passwords) << encodeJson(settings).toStdString();
     }
+}
+
+struct AboutPageWithBackend : AboutPageTest {
+    AboutPageWithBackend() : AboutPageTest(true) {}
+};
+
+TEST_F(AboutPageWithBackend, TheRouteChangesInPlaceWhenTheIncludedUsageRunsOut) {
+    std::atomic<int> used = 0;
+    backend->peer.on("GET /v1/quota", [&used](const PeerRequest&) { return jsonReply(usageJson(used)); });
+    writeSettings({{"aiConsent", "granted"}});
+    startUp();
+    await(backend->services->refreshUsage());
+    openPage();
+    EXPECT_EQ(routeSubtitle(),
+              "Dictation runs on this Mac. Only polishing goes to OpenAI through the Tovrin server, and "
+              "your text isn't stored there. " +
+                  passwords);
+    used = 100;
+    await(backend->services->refreshUsage());
+    settle();
+    EXPECT_EQ(routeSubtitle(), "Dictation runs on this Mac. Polishing is off. " + passwords);
 }
 
 TEST_F(AboutPageTest, TheRouteChangesInPlaceWhenTheKeyDoes) {

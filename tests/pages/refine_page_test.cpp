@@ -4,10 +4,14 @@
 #include "app/ui/layout.h"
 #include "tests/pages/shown_page.h"
 
+#include <atomic>
+
 namespace tovrin::test {
 namespace {
 
 struct RefinePageTest : ShownPageTest {
+    explicit RefinePageTest(bool withBackend = false) : ShownPageTest(withBackend) {}
+
     RefinePage* open() { return show(new RefinePage(controller)); }
     Json rulesSaved() { return savedAfterWrites()["toneRules"]["userRules"]; }
     void addRule(const QString& typed, const QString& toneLabel) {
@@ -61,6 +65,23 @@ TEST_F(RefinePageTest, PolishingWithoutAnyWayToRunItAsksForAKeyUntilOneIsStored)
     await(controller.saveOpenAiKey("sk-test"));
     settle();
     EXPECT_FALSE(showing("refine.needKey"));
+}
+
+struct RefinePageWithBackend : RefinePageTest {
+    RefinePageWithBackend() : RefinePageTest(true) {}
+};
+
+TEST_F(RefinePageWithBackend, AsksForAKeyAsSoonAsTheIncludedUsageRunsOut) {
+    std::atomic<int> used = 0;
+    backend->peer.on("GET /v1/quota", [&used](const PeerRequest&) { return jsonReply(usageJson(used)); });
+    begin({{"aiConsent", "granted"}});
+    await(backend->services->refreshUsage());
+    open();
+    EXPECT_FALSE(showing("refine.needKey"));
+    used = 100;
+    await(backend->services->refreshUsage());
+    settle();
+    EXPECT_TRUE(showing("refine.needKey"));
 }
 
 TEST_F(RefinePageTest, TheConsentSwitchStoresGrantedOrDeclinedAndTheTranslationTarget) {
