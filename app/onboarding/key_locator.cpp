@@ -64,16 +64,18 @@ void KeyLocator::paintEvent(QPaintEvent*) {
 
 void KeyLocator::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    shown_ = true;
     updatePulse();
 }
 
 void KeyLocator::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    shown_ = false;
     updatePulse();
 }
 
 void KeyLocator::updatePulse() {
-    const bool wanted = isVisible() && !reducedMotion();
+    const bool wanted = shown_ && isVisible() && !reducedMotion();
     if (wanted == static_cast<bool>(pulse_))
         return;
     if (!wanted) {

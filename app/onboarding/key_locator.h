@@ -49,6 +49,8 @@ private:
     Timer pulse_;
     Duration pulseStart_{};
     double loopTime_ = 0;
+    /// Shown and not minimized: a minimized window's widgets stay "visible" but get a hide event.
+    bool shown_ = false;
 };
 
 } // namespace tovrin

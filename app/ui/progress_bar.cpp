@@ -4,7 +4,6 @@
 #include "app/ui/palette.h"
 
 #include <QPainter>
-#include <QTimerEvent>
 
 #include <algorithm>
 
@@ -40,6 +39,7 @@ void ProgressBar::paintEvent(QPaintEvent* /*event*/) {
 BusyRing::BusyRing(int diameter, QColor colour, QWidget* parent) : QWidget(parent), colour_(colour) {
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    reducedMotionChanges().addListener(this, [this] { updateTicker(); });
 }
 
 void BusyRing::setColour(const QColor& colour) {
@@ -56,21 +56,27 @@ void BusyRing::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void BusyRing::showEvent(QShowEvent* event) {
-    if (!timer_ && !reducedMotion())
-        timer_ = startTimer(static_cast<int>(inMilliseconds(frameInterval)));
     QWidget::showEvent(event);
+    shown_ = true;
+    updateTicker();
 }
 
 void BusyRing::hideEvent(QHideEvent* event) {
-    if (timer_)
-        killTimer(timer_);
-    timer_ = 0;
     QWidget::hideEvent(event);
+    shown_ = false;
+    updateTicker();
 }
 
-void BusyRing::timerEvent(QTimerEvent* /*event*/) {
-    angle_ = (angle_ + 6) % 360;
-    update();
+void BusyRing::updateTicker() {
+    const bool run = shown_ && isVisible() && !reducedMotion();
+    if (run && !ticker_) {
+        ticker_ = animationClock().every(frameInterval, [this] {
+            angle_ = (angle_ + 6) % 360;
+            update();
+        });
+    } else if (!run && ticker_) {
+        ticker_.cancel();
+    }
 }
 
 } // namespace tovrin

@@ -1,6 +1,8 @@
 // A thin bar that shows how far something has come, in the accent colour on the quiet fill.
 #pragma once
 
+#include "toolkit/clock.h"
+
 #include <QWidget>
 
 namespace tovrin {
@@ -30,6 +32,7 @@ public:
     BusyRing(int diameter, QColor colour, QWidget* parent = nullptr);
 
     void setColour(const QColor& colour);
+    bool ticking() const { return static_cast<bool>(ticker_); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,10 +40,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void updateTicker();
+
     QColor colour_;
     int angle_ = 0;
-    int timer_ = 0;
-    void timerEvent(QTimerEvent* event) override;
+    Timer ticker_;
+    /// Shown and not minimized: a minimized window's widgets stay "visible" but get a hide event.
+    bool shown_ = false;
 };
 
 } // namespace tovrin

@@ -45,7 +45,7 @@ ProgressRing::ProgressRing(int size, double stroke, QWidget* parent) : QWidget(p
 }
 
 void ProgressRing::updateTicker() {
-    const bool run = isVisible() && !reducedMotion();
+    const bool run = shown_ && isVisible() && !reducedMotion();
     if (run && !ticker_) {
         start_ = animationClock().monotonic();
         ticker_ = animationClock().every(frameInterval, [this] { update(); });
@@ -56,11 +56,13 @@ void ProgressRing::updateTicker() {
 
 void ProgressRing::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    shown_ = true;
     updateTicker();
 }
 
 void ProgressRing::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    shown_ = false;
     updateTicker();
 }
 

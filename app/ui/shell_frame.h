@@ -57,6 +57,8 @@ private:
     double stroke_;
     Duration start_{};
     Timer ticker_;
+    /// Shown and not minimized: a minimized window's widgets stay "visible" but get a hide event.
+    bool shown_ = false;
 };
 
 } // namespace tovrin

@@ -103,6 +103,13 @@ TEST(KeyLocator, RunsItsLoopOnlyWhileShownAndMotionIsWanted) {
     EXPECT_FALSE(locator.isPulsing());
     locator.show();
     EXPECT_TRUE(locator.isPulsing());
+    // Minimized, it still counts as visible, but it gets a spontaneous hide event.
+    QHideEvent minimized;
+    QApplication::sendEvent(&locator, &minimized);
+    EXPECT_FALSE(locator.isPulsing());
+    QShowEvent restored;
+    QApplication::sendEvent(&locator, &restored);
+    EXPECT_TRUE(locator.isPulsing());
     setReducedMotion(true);
     EXPECT_FALSE(locator.isPulsing());
     EXPECT_EQ(locator.currentFrame(), (KeyPressFrame{0, 1, 0, 0, 0}));

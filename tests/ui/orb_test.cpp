@@ -1,4 +1,6 @@
 #include "app/ui/orb_painting.h"
+#include "app/ui/progress_bar.h"
+#include "app/ui/shell_frame.h"
 #include "app/ui/voice_orb.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -226,6 +228,36 @@ TEST_F(VoiceOrbTest, AnOrbWithAGlowIsLargeEnoughToHoldIt) {
     EXPECT_EQ(rail->size(), QSize(24, 24));
     delete welcome;
     delete rail;
+}
+
+class TurningRingTest : public UiTest {};
+
+TEST_F(TurningRingTest, BothTurnOnlyWhileOnScreenAndMotionIsWanted) {
+    auto* progress = place(new ProgressRing(24, 2));
+    auto* busy = place(new BusyRing(16, Qt::black));
+    const auto expectTurning = [&](bool turning, const char* when) {
+        EXPECT_EQ(progress->ticking(), turning) << "progress ring, " << when;
+        EXPECT_EQ(busy->ticking(), turning) << "busy ring, " << when;
+    };
+    expectTurning(true, "shown");
+    for (QWidget* ring : std::initializer_list<QWidget*>{progress, busy}) {
+        // What a widget gets when its window is minimized: it still counts as visible.
+        QHideEvent minimized;
+        QApplication::sendEvent(ring, &minimized);
+    }
+    expectTurning(false, "minimized");
+    for (QWidget* ring : std::initializer_list<QWidget*>{progress, busy}) {
+        QShowEvent restored;
+        QApplication::sendEvent(ring, &restored);
+    }
+    expectTurning(true, "restored");
+    setReducedMotion(true);
+    expectTurning(false, "with motion reduced");
+    setReducedMotion(false);
+    expectTurning(true, "with motion wanted again");
+    window.hide();
+    expectTurning(false, "hidden");
+    EXPECT_FALSE(clock.untilNextTimer());
 }
 
 } // namespace
