@@ -34,16 +34,6 @@ QWidget* leadingIcon(Icon icon) {
     return new IconView(icon, 18, ColourRole::textMuted);
 }
 
-QWidget* column(const QList<QWidget*>& parts, int spacing) {
-    auto* box = new QWidget;
-    auto* stack = new QVBoxLayout(box);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    for (QWidget* part : parts)
-        stack->addWidget(part);
-    return box;
-}
-
 QWidget* buttonRow(const QList<QWidget*>& buttons) {
     auto* box = new QWidget;
     auto* flow = new FlowLayout(box);
@@ -130,7 +120,7 @@ QWidget* AccountPage::buildSignIn() {
     email->setObjectName("account.link.email");
     auto* guest = new SettingRow({
         .title = t.guestDeviceOnly(),
-        .below = column({new Text(bodyStyle, t.inviteCodeOptionalNew()), new FieldFrame(invite_),
+        .below = Column({new Text(bodyStyle, t.inviteCodeOptionalNew()), new FieldFrame(invite_),
                          buttonRow({google, email})},
                         8),
     });
@@ -156,7 +146,7 @@ QWidget* AccountPage::buildSignIn() {
     buttons->addWidget(send_);
     buttons->addWidget(verify_);
     buttons->addStretch(1);
-    QWidget* emailColumn = column({new FieldFrame(email_), codeBox_}, 8);
+    QWidget* emailColumn = Column({new FieldFrame(email_), codeBox_}, 8);
     static_cast<QBoxLayout*>(emailColumn->layout())->addLayout(buttons);
     emailRow_ = new SettingRow({.title = t.email(), .below = emailColumn});
     emailRow_->setObjectName("account.email");
@@ -173,7 +163,7 @@ QWidget* AccountPage::buildSignedIn() {
     auto* erase = new SecondaryButton(t.deleteAccount(), [this] { spawn(deleteAccount()); });
     erase->setObjectName("account.delete");
     busyControls_ << unlink << erase;
-    return column({identities_, devices_,
+    return Column({identities_, devices_,
                    new SettingsSection({new SettingRow(t.unlinkDevice(), {}, unlink),
                                         new SettingRow(t.deleteAccount(), {}, erase)})},
                   24);

@@ -65,11 +65,6 @@ RefinePage::RefinePage(AppController& controller, QWidget* parent)
         refresh();
     });
     p.advanced->setObjectName("refine.advanced");
-    auto* advancedBox = new QWidget;
-    auto* advancedRow = new QHBoxLayout(advancedBox);
-    advancedRow->setContentsMargins(0, 0, 0, 0);
-    advancedRow->addWidget(p.advanced);
-    advancedRow->addStretch(1);
 
     p.toneRules = new ToneRulesSection(controller_);
     p.byok = new SettingsSection(QString(), {new ApiKeysSection(controller_)});
@@ -77,7 +72,7 @@ RefinePage::RefinePage(AppController& controller, QWidget* parent)
 
     scaffold_ = new PageScaffold({.title = {}, .banner = p.needKey},
                                  {new SettingsSection({p.consentRow}),
-                                  new SettingsSection({p.polishRow, p.translateRow}), advancedBox,
+                                  new SettingsSection({p.polishRow, p.translateRow}), LeftAligned(p.advanced),
                                   p.toneRules, p.byok},
                                  this);
     auto* stack = new QVBoxLayout(this);

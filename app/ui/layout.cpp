@@ -604,4 +604,13 @@ QWidget* Column(const QList<QWidget*>& items, int spacing) {
     return column;
 }
 
+QWidget* LeftAligned(QWidget* child) {
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(child);
+    row->addStretch(1);
+    return box;
+}
+
 } // namespace tovrin

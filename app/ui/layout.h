@@ -247,6 +247,8 @@ private:
 QWidget* Row(const QList<QWidget*>& items, int spacing = 8);
 /// Items one under the other, `spacing` apart, as wide as the column unless their size is fixed.
 QWidget* Column(const QList<QWidget*>& items, int spacing = 8);
+/// The child at the left end of the space it is given.
+QWidget* LeftAligned(QWidget* child);
 
 /// The platform's minimum interactive size is none here: the control as it is.
 inline QWidget* MinSizeBox(QWidget* child) {
