@@ -29,12 +29,19 @@ QString missingText(const AppLocalizations& t, ModelDownloadPhase phase,
 
 } // namespace
 
+QString formatByteSize(qint64 bytes, double unit) {
+    const double mega = unit * unit;
+    const double giga = mega * unit;
+    const auto size = static_cast<double>(bytes);
+    if (size >= giga)
+        return QString::number(size / giga, 'f', 1) + " GB";
+    if (size < mega)
+        return QString::number(std::llround(size / unit)) + " KB";
+    return QString::number(std::llround(size / mega)) + " MB";
+}
+
 QString formatDownloadSize(qint64 bytes) {
-    if (bytes >= 1'000'000'000)
-        return QString::number(static_cast<double>(bytes) / 1e9, 'f', 1) + " GB";
-    if (bytes < 1'000'000)
-        return QString::number(std::llround(static_cast<double>(bytes) / 1e3)) + " KB";
-    return QString::number(std::llround(static_cast<double>(bytes) / 1e6)) + " MB";
+    return formatByteSize(bytes, 1000);
 }
 
 ModelCard::ModelCard(ModelManager& manager, QWidget* parent)

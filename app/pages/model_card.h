@@ -12,6 +12,9 @@ class PrimaryButton;
 class ProgressBar;
 class SecondaryButton;
 
+/// Tenths of a gigabyte from one up, whole megabytes from one up, else whole kilobytes; `unit` is 1000 or
+/// 1024.
+QString formatByteSize(qint64 bytes, double unit);
 /// In powers of 1000, as the file host counts: "1.6 GB", "612 MB", "512 KB".
 QString formatDownloadSize(qint64 bytes);
 
