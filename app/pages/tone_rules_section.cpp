@@ -233,10 +233,8 @@ void ToneRulesSection::removeRule(int index) {
 }
 
 void ToneRulesSection::saveRules(const QList<ToneRule>& rules) {
-    const Settings& settings = controller_.settings();
-    ToneRules next{settings.toneRules.overrides, rules, settings.toneRules.profiles,
-                   settings.toneRules.fallbackToneId};
-    spawn(controller_.applySettings(settings.copyWith([next](Settings& s) { s.toneRules = next; })));
+    spawn(controller_.applySettings(
+        controller_.settings().copyWith([&rules](Settings& s) { s.toneRules.userRules = rules; })));
 }
 
 } // namespace tovrin
