@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include <cmath>
 
 namespace tovrin {
 namespace {
@@ -104,27 +103,6 @@ private:
     QString initial_;
 };
 
-/// A caption over a field that takes the full width.
-QWidget* labeledField(Text* caption, QWidget* field) {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(caption);
-    column->addWidget(field);
-    return box;
-}
-
-/// A view at the left end of the space it is given.
-QWidget* leftAligned(QWidget* child) {
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(child);
-    row->addStretch(1);
-    return box;
-}
-
 Task<> fixMicrophone(AppController& controller, bool undetermined) {
     const NativeBridge& bridge = controller.bridge();
     if (undetermined)
@@ -144,15 +122,7 @@ Task<> fixAccessibility(AppController& controller) {
 } // namespace
 
 QString formatModelSize(qint64 bytes) {
-    constexpr double kib = 1024;
-    constexpr double mib = kib * 1024;
-    constexpr double gib = mib * 1024;
-    const auto size = static_cast<double>(bytes);
-    if (size >= gib)
-        return QString::number(size / gib, 'f', 1) + " GB";
-    if (size < mib)
-        return QString::number(std::llround(size / kib)) + " KB";
-    return QString::number(std::llround(size / mib)) + " MB";
+    return formatByteSize(bytes, 1024);
 }
 
 std::vector<std::pair<QString, QString>> dictationLanguageChoices(const AppLocalizations& t) {
@@ -274,7 +244,7 @@ DictationPage::DictationPage(AppController& controller, MenuBarController* menuB
             spawn(menuBar_->setHoldMode(mode));
     });
     p.holdMode->setObjectName("dictation.holdMode");
-    p.holdModeBox = leftAligned(p.holdMode);
+    p.holdModeBox = LeftAligned(p.holdMode);
     p.hotkeyRow = new SettingRow({.trailing = keyBox, .below = p.holdModeBox});
     p.hotkeyRow->setObjectName("dictation.hotkey");
     p.soundSwitch =
@@ -327,13 +297,12 @@ DictationPage::DictationPage(AppController& controller, MenuBarController* menuB
     fileStack->setSpacing(12);
     fileStack->addWidget(p.methodRow);
     fileStack->addWidget(p.fileRow);
-    fileStack->addWidget(labeledField(p.modelCaption, p.modelField));
-    fileStack->addWidget(labeledField(p.cliCaption, p.cliField));
-    const EngineSettings engine =
-        controller_.hasSettings() ? controller_.settings().engine : EngineSettings{};
-    const bool openAdvanced = controller_.hasSettings() && engine.stt == SttEngineId::whisper &&
-                              (!controller_.resolveModelPath() ||
-                               controller_.localEngineSettings().issue == DictationIssue::executable);
+    // Each caption over its field, which takes the full width.
+    fileStack->addWidget(Column({p.modelCaption, p.modelField}, 4));
+    fileStack->addWidget(Column({p.cliCaption, p.cliField}, 4));
+    // Open when local dictation lacks its model or its program.
+    const bool openAdvanced =
+        controller_.hasSettings() && controller_.localEngineSettings().issue.has_value();
     p.advanced = new Disclosure({}, files, openAdvanced);
     p.advanced->setObjectName("dictation.advanced");
     p.speech = new SettingsSection(QString(), {p.micRow, p.languageRow, p.whisperRow, p.advanced});
