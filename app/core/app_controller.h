@@ -166,6 +166,11 @@ public:
 
     IndicatorState dictationState() const { return dictationState_; }
     bool isStarting() const { return isStarting_; }
+    /// Starting, recording or turning speech into text.
+    bool isDictating() const {
+        return isStarting_ || dictationState_ == IndicatorState::recording ||
+               dictationState_ == IndicatorState::processing;
+    }
     bool isOwnFieldMode() const { return ownFieldMode_; }
     bool isRecording() const { return recordingPipeline_ != nullptr; }
     const std::optional<PipelineResult>& lastResult() const { return lastResult_; }

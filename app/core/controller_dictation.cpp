@@ -25,10 +25,6 @@ QString indicatorLabel(IndicatorState state) {
     return {};
 }
 
-bool isBusy(IndicatorState state) {
-    return state == IndicatorState::recording || state == IndicatorState::processing;
-}
-
 } // namespace
 
 void AppController::handleHotkeyEvent(bool down) {
@@ -60,7 +56,7 @@ Task<> AppController::onHotkey(bool down) {
 }
 
 Task<> AppController::startDictation(std::optional<DictationContext> context) {
-    if (isStarting_ || isBusy(dictationState_) || recordingPipeline_)
+    if (isDictating() || recordingPipeline_)
         co_return;
     isStarting_ = true;
     const auto cleared = qScopeGuard([this] { isStarting_ = false; });

@@ -9,10 +9,7 @@ constexpr Duration previewPeriod = 1200ms;
 } // namespace
 
 Task<bool> AppController::startFieldDictation(DictationContext context) {
-    const auto refused = [this] {
-        return ownFieldMode_ || isStarting_ || dictationState_ == IndicatorState::recording ||
-               dictationState_ == IndicatorState::processing;
-    };
+    const auto refused = [this] { return ownFieldMode_ || isDictating(); };
     if (refused())
         co_return false;
     co_return co_await pendingChain_.run([this, context, refused]() -> Task<bool> {

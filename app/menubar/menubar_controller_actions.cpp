@@ -33,9 +33,7 @@ Task<> MenuBarController::setMenuPrefs(MenuPrefs p) {
 Task<> MenuBarController::setDictationEnabled(bool enabled) {
     if (enabled == prefs().dictationEnabled)
         co_return;
-    const IndicatorState state = controller_.dictationState();
-    if (!enabled && (controller_.isStarting() || state == IndicatorState::recording ||
-                     state == IndicatorState::processing))
+    if (!enabled && controller_.isDictating())
         co_await controller_.cancelDictation();
     co_await setMenuPrefs(prefs().copyWith([enabled](MenuPrefs& p) { p.dictationEnabled = enabled; }));
 }

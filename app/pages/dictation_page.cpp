@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QMenu>
 
-
 namespace tovrin {
 namespace {
 
@@ -359,10 +358,8 @@ void DictationPage::refresh() {
     const bool showExecutable = !showModel && issue == DictationIssue::executable;
     p.executableNotice->setVisible(showExecutable);
     p.executableNotice->setText(t.checkPathDictationExecutable());
-    const IndicatorState state = controller_.dictationState();
-    const bool showError = !showModel && !showExecutable && controller_.errorMessage() &&
-                           !controller_.isStarting() && state != IndicatorState::recording &&
-                           state != IndicatorState::processing;
+    const bool showError =
+        !showModel && !showExecutable && controller_.errorMessage() && !controller_.isDictating();
     p.errorNotice->setVisible(showError);
     if (showError)
         p.errorNotice->setText(*controller_.errorMessage());

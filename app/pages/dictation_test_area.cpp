@@ -192,12 +192,6 @@ DictationTestArea::~DictationTestArea() {
         spawn(controller_.cancelOwnFieldDictation());
 }
 
-bool DictationTestArea::controllerBusy() const {
-    const IndicatorState state = controller_.dictationState();
-    return controller_.isStarting() || state == IndicatorState::recording ||
-           state == IndicatorState::processing;
-}
-
 bool DictationTestArea::mayTakeKey() const {
     // Only while the user is looking at this field: focused, in the active window, with nothing on top.
     return field_->hasFocus() && applicationActive() && isVisible() && window()->isActiveWindow() &&
@@ -216,7 +210,7 @@ bool DictationTestArea::onHotkey(bool down) {
         return true;
     }
     if (!capture_) {
-        if (controllerBusy() || !mayTakeKey())
+        if (controller_.isDictating() || !mayTakeKey())
             return false;
         holdActive_ = !controller_.toggleMode;
         spawn(startOwnFieldDictation());
@@ -256,7 +250,7 @@ Task<> DictationTestArea::cancel() {
 }
 
 Task<> DictationTestArea::startOwnFieldDictation() {
-    if (starting_ || finishing_ || controllerBusy())
+    if (starting_ || finishing_ || controller_.isDictating())
         co_return;
     stopRequested_ = false;
     starting_ = true;
@@ -353,7 +347,7 @@ void DictationTestArea::refresh() {
     mic_->setBusy(starting_ || finishing_);
     if (capturing)
         mic_->setOnPressed([this] { spawn(finishOwnFieldDictation()); });
-    else if (controllerBusy())
+    else if (controller_.isDictating())
         mic_->setOnPressed({});
     else
         mic_->setOnPressed([this] { spawn(startOwnFieldDictation()); });

@@ -107,7 +107,6 @@ private:
 
     Task<> startOwnFieldDictation();
     Task<> finishOwnFieldDictation();
-    bool controllerBusy() const;
     bool mayTakeKey() const;
     void onControllerChanged();
     void refresh();
