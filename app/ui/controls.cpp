@@ -481,18 +481,6 @@ void TextField::setTextStyle(TextStyleOf style) {
     restyle();
 }
 
-QFont fieldFont(const TextStyle& style) {
-    QFont font;
-    font.setPixelSize(style.size);
-    if (style.weight)
-        font.setWeight(static_cast<QFont::Weight>(*style.weight));
-    if (style.families) {
-        font.setFamilies(*style.families);
-        font.setStyleHint(QFont::Monospace);
-    }
-    return font;
-}
-
 QPalette fieldColours(QPalette colours, const AppPalette& palette, const TextStyle& style) {
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         colours.setColor(group, QPalette::Base, transparent);
@@ -510,7 +498,7 @@ void TextField::restyle() {
     restyling_ = true;
     const AppPalette palette = AppPalette::of(this);
     const TextStyle style = style_(palette);
-    setFont(fieldFont(style));
+    setFont(style.font(QFont()));
     setPalette(fieldColours(this->palette(), palette, style));
     restyling_ = false;
 }

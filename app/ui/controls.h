@@ -244,8 +244,6 @@ private:
     Transition openness_;
 };
 
-/// The type of a field's text in a style; a style with families of its own is code, in a fixed width.
-QFont fieldFont(const TextStyle& style);
 /// A field's colours: no base of its own, the style's text, and the palette's hint and selection.
 QPalette fieldColours(QPalette colours, const AppPalette& palette, const TextStyle& style);
 

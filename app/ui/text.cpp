@@ -89,18 +89,7 @@ QFont Text::styleFont() const {
 void Text::restyle() {
     // The style's own properties go on the widget's font; the family stays inherited.
     restyling_ = true;
-    TextStyle style = this->style();
-    QFont partial;
-    partial.setPixelSize(style.size);
-    if (style.weight)
-        partial.setWeight(static_cast<QFont::Weight>(*style.weight));
-    if (style.letterSpacing)
-        partial.setLetterSpacing(QFont::AbsoluteSpacing, *style.letterSpacing);
-    if (style.families) {
-        partial.setFamilies(*style.families);
-        partial.setStyleHint(QFont::Monospace);
-    }
-    setFont(partial);
+    setFont(style().font(QFont()));
     restyling_ = false;
     forgetSizes();
     updateGeometry();

@@ -31,7 +31,7 @@ void TextArea::restyle() {
     restyling_ = true;
     const AppPalette palette = AppPalette::of(this);
     const TextStyle style = style_(palette);
-    const QFont font = fieldFont(style);
+    const QFont font = style.font(QFont());
     setFont(font);
     setPalette(fieldColours(this->palette(), palette, style));
     // Whole lines only: a sliver of the next one would look like a fault.
