@@ -5,8 +5,6 @@
 #include "app/shell/root_app.h"
 #include "app/ui/app_style.h"
 
-#include <QApplication>
-
 #include <QBoxLayout>
 
 namespace tovrin {
@@ -37,8 +35,7 @@ private:
 
 std::unique_ptr<QWidget> desktopMain(Messenger& messenger) {
     // Every window of the process, the host's menus and tooltips too, takes the program's look.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-        installAppLook(darkPalette);
+    installAppLook(darkPalette);
     auto objects = std::make_unique<AppObjects>(messenger, applicationSupportFolder());
     AppObjects& started = *objects;
     auto view = std::make_unique<ApplicationView>(std::move(objects));

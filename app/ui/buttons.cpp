@@ -52,10 +52,15 @@ FocusRing::FocusRing(QWidget& target, double radius) : QObject(&target), target_
 
 FocusRing::~FocusRing() {
     delete view_;
+    unwatch();
+}
+
+void FocusRing::unwatch() {
     for (const QPointer<QObject>& watched : std::as_const(watched_)) {
         if (watched)
             watched->removeEventFilter(this);
     }
+    watched_.clear();
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
@@ -126,11 +131,7 @@ void FocusRing::place() {
         delete view_;
         view_ = new RingView(host, target_, radius_);
         // Whatever lies between moves the control within the host without telling it.
-        for (const QPointer<QObject>& watched : std::as_const(watched_)) {
-            if (watched)
-                watched->removeEventFilter(this);
-        }
-        watched_.clear();
+        unwatch();
         for (QWidget* between = target_->parentWidget(); between != host; between = between->parentWidget()) {
             between->installEventFilter(this);
             watched_.push_back(between);

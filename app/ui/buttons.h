@@ -32,6 +32,8 @@ protected:
 private:
     void setShowing(bool showing);
     void place();
+    /// Lets go of the widgets between the control and its ring's host.
+    void unwatch();
 
     QWidget* target_;
     double radius_;

@@ -273,15 +273,14 @@ SettingsSection::SettingsSection(const Header& header, const QList<QWidget*>& ro
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    QHBoxLayout* headerRow = headerRow_;
-    headerRow->setContentsMargins(4, 0, 0, 12);
-    headerRow->setSpacing(8);
+    headerRow_->setContentsMargins(4, 0, 0, 12);
+    headerRow_->setSpacing(8);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(title_);
     titles->addWidget(subtitle_);
-    headerRow->addLayout(titles, 1);
-    headerRow->setAlignment(titles, Qt::AlignBottom);
+    headerRow_->addLayout(titles, 1);
+    headerRow_->setAlignment(titles, Qt::AlignBottom);
     stack->addWidget(header_);
     setTrailing(header.trailing);
 
