@@ -1,20 +1,18 @@
 #include "app/pages/agents_page.h"
 
-#include "app/pages/api_keys_dialog.h"
-
 #include "app/agents/agent_change.h"
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
 #include "app/pages/agent_change_dialog.h"
+#include "app/pages/api_keys_dialog.h"
 #include "app/pages/voice_picker.h"
+#include "app/platform/desktop.h"
 #include "app/ui/controls.h"
 #include "app/ui/layout.h"
 #include "app/ui/toast.h"
 
 #include <QBoxLayout>
-#include <QClipboard>
 #include <QFile>
-#include <QGuiApplication>
 
 namespace tovrin {
 namespace {
@@ -216,7 +214,7 @@ Task<> AgentsList::runChange(QPointer<AgentsList> list, std::shared_ptr<const Ag
 }
 
 void AgentsList::copyAgentsRequest() {
-    QGuiApplication::clipboard()->setText(agentsRequestText(localizationsOf(this)));
+    copyToClipboard(agentsRequestText(localizationsOf(this)));
     showToast(this, localizationsOf(this).copied());
 }
 

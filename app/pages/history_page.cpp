@@ -2,6 +2,7 @@
 
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
+#include "app/platform/desktop.h"
 #include "app/ui/buttons.h"
 #include "app/ui/controls.h"
 #include "app/ui/dialog.h"
@@ -10,8 +11,6 @@
 #include "app/ui/toast.h"
 
 #include <QBoxLayout>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMouseEvent>
 
 namespace tovrin {
@@ -213,7 +212,7 @@ void HistoryEntryCard::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void HistoryEntryCard::copyText(const QString& text) {
-    QGuiApplication::clipboard()->setText(text);
+    copyToClipboard(text);
     showToast(this, localizationsOf(this).copied(), icons::check);
 }
 

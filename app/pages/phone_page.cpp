@@ -2,6 +2,7 @@
 
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
+#include "app/platform/desktop.h"
 #include "app/ui/controls.h"
 #include "app/ui/layout.h"
 #include "app/ui/qr_code.h"
@@ -9,9 +10,7 @@
 #include "app/ui/toast.h"
 
 #include <QBoxLayout>
-#include <QClipboard>
 #include <QGridLayout>
-#include <QGuiApplication>
 
 namespace tovrin {
 namespace {
@@ -129,12 +128,12 @@ PhonePage::PhonePage(AppController& controller, std::function<void()> back, QWid
     noteColumn->addWidget(new Text(captionStyle, t.scanQrHint(appName)));
     noteColumn->addWidget(new Text(captionStyle, t.alsoSentList()));
 
-    scaffold_ = new PageScaffold(
+    auto* page = new PageScaffold(
         {.title = t.sendToPhone(), .action = backButton, .subtitle = t.sendToPhoneIntro(appName)},
         {keySection_, keyWarning_, card, dictionaryDropped_, notes});
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(scaffold_);
+    fill->addWidget(page);
 
     controller_.addListener(this, [this] { refresh(); });
     refresh();
@@ -215,7 +214,7 @@ void PhonePage::setIncludeKey(bool value) {
 void PhonePage::copyLink() {
     if (!link_ || !payloadUsable())
         return;
-    QGuiApplication::clipboard()->setText(*link_);
+    copyToClipboard(*link_);
     showToast(this, localizationsOf(this).linkCopiedHint(), icons::link);
 }
 

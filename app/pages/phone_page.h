@@ -14,7 +14,6 @@ namespace tovrin {
 
 class AppController;
 class Notice;
-class PageScaffold;
 class PrimaryButton;
 class QrCodeView;
 class SecondaryButton;
@@ -75,7 +74,6 @@ private:
     bool expired_ = false;
     Timer countdown_;
 
-    PageScaffold* scaffold_;
     SettingsSection* keySection_;
     ToggleSwitch* keySwitch_;
     Notice* keyWarning_;

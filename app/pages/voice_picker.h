@@ -64,7 +64,6 @@ private:
     void selectVoice(const Voice& voice);
     void togglePreview(const Voice& voice);
     void selectGender(VoiceGender gender);
-    void listenToPlayer();
     void refresh();
     LanguageOption sampleLanguage() const;
     bool isPlaying(const Voice& voice) const;
