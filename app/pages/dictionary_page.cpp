@@ -53,6 +53,16 @@ QWidget* arrow(int margin) {
     return box;
 }
 
+/// Stores the dictionary, and the learned terms when they are given.
+void saveDictionary(AppController& controller, const Dictionary& dictionary,
+                    const std::optional<QStringList>& autoTerms = {}) {
+    spawn(controller.applySettings(controller.settings().copyWith([&](Settings& settings) {
+        settings.dictionary = dictionary;
+        if (autoTerms)
+            settings.autoTerms = *autoTerms;
+    })));
+}
+
 } // namespace
 
 Dictionary dictionaryWithTerms(Dictionary dictionary, const QStringList& terms) {
@@ -276,15 +286,6 @@ void DictionaryPage::showRules(const TextMap& replacements) {
     rulesBox_->setVisible(!replacements.empty());
 }
 
-void DictionaryPage::saveDictionary(const Dictionary& dictionary,
-                                    const std::optional<QStringList>& autoTerms) {
-    spawn(controller_.applySettings(controller_.settings().copyWith([&](Settings& settings) {
-        settings.dictionary = dictionary;
-        if (autoTerms)
-            settings.autoTerms = *autoTerms;
-    })));
-}
-
 void DictionaryPage::addTerm() {
     const QString term = termField_->text().trimmed();
     if (term.isEmpty() || !controller_.hasSettings())
@@ -295,7 +296,7 @@ void DictionaryPage::addTerm() {
     const std::optional<QStringList> autoTerms = settings.autoTerms.contains(term)
                                                      ? std::optional(withoutFirst(settings.autoTerms, term))
                                                      : std::nullopt;
-    saveDictionary(dictionary, autoTerms);
+    saveDictionary(controller_, dictionary, autoTerms);
     termField_->clear();
     showToast(this, localizationsOf(this).addedDictionary(term), icons::check);
 }
@@ -310,7 +311,7 @@ void DictionaryPage::removeTerm(const QString& term) {
     dictionary.terms.removeOne(term);
     for (const TextMap::Entry& entry : aliases)
         dictionary.aliases.remove(entry.first);
-    saveDictionary(dictionary, withoutFirst(settings.autoTerms, term));
+    saveDictionary(controller_, dictionary, withoutFirst(settings.autoTerms, term));
 
     // The undo works on the settings as they are when it is pressed, also after the page is gone.
     AppController* controller = &controller_;
@@ -325,10 +326,7 @@ void DictionaryPage::removeTerm(const QString& term) {
         QStringList autoTerms = current.autoTerms;
         if (learned)
             autoTerms << term;
-        spawn(controller->applySettings(current.copyWith([&](Settings& settings) {
-            settings.dictionary = restored;
-            settings.autoTerms = autoTerms;
-        })));
+        saveDictionary(*controller, restored, autoTerms);
     });
 }
 
@@ -337,7 +335,7 @@ void DictionaryPage::addReplacement() {
     const QString written = writtenField_->text().trimmed();
     if (heard.isEmpty() || written.isEmpty() || !controller_.hasSettings())
         return;
-    saveDictionary(controller_.settings().dictionary.withReplacement(heard, written));
+    saveDictionary(controller_, controller_.settings().dictionary.withReplacement(heard, written));
     heardField_->clear();
     writtenField_->clear();
     showToast(this, localizationsOf(this).willNowWrittenAs(heard, written), icons::check);
@@ -349,7 +347,7 @@ void DictionaryPage::removeReplacement(const QString& heard) {
     Dictionary dictionary = controller_.settings().dictionary;
     const std::optional<QString> written = dictionary.replacements.find(heard);
     dictionary.replacements.remove(heard);
-    saveDictionary(dictionary);
+    saveDictionary(controller_, dictionary);
     if (!written)
         return;
     AppController* controller = &controller_;
@@ -358,11 +356,9 @@ void DictionaryPage::removeReplacement(const QString& heard) {
               [controller, heard, written = *written] {
                   if (!controller->hasSettings())
                       return;
-                  const Settings& current = controller->settings();
                   // Gone by now, the rule comes back at the end of the list.
-                  const Dictionary restored = current.dictionary.withReplacement(heard, written);
-                  spawn(controller->applySettings(
-                      current.copyWith([&](Settings& settings) { settings.dictionary = restored; })));
+                  saveDictionary(*controller,
+                                 controller->settings().dictionary.withReplacement(heard, written));
               });
 }
 

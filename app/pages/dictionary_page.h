@@ -36,7 +36,6 @@ private:
     class RuleRow;
 
     /// Without `autoTerms`, the current ones are kept.
-    void saveDictionary(const Dictionary& dictionary, const std::optional<QStringList>& autoTerms = {});
     void refresh();
     void showTerms(const QStringList& own, const QStringList& learned);
     void showRules(const TextMap& replacements);
