@@ -199,9 +199,7 @@ OnboardingFlow::OnboardingFlow(AppController& controller, Options options, QWidg
 
     // Content: the step page, at most 480 wide, at the top centre.
     scroll_->setObjectName("onb.content");
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeVerticalScroll(*scroll_);
     auto* canvas = new ScrollCanvas;
     auto* canvasRow = new QHBoxLayout(canvas);
     canvasRow->setContentsMargins(24, 8, 24, 24);
@@ -213,7 +211,6 @@ OnboardingFlow::OnboardingFlow(AppController& controller, Options options, QWidg
     new QVBoxLayout(pageHolder_);
     pageHolder_->layout()->setContentsMargins(0, 0, 0, 0);
     scroll_->setWidget(canvas);
-    scroll_->viewport()->setAutoFillBackground(false);
     canvas->setAutoFillBackground(false);
 
     // Footer: back, space, the step's own choice, the primary button.

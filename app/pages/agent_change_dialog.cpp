@@ -3,6 +3,7 @@
 #include "app/agents/config_text.h"
 #include "app/l10n/localizations.h"
 #include "app/ui/buttons.h"
+#include "app/ui/layout.h"
 #include "app/ui/palette.h"
 #include "app/ui/selectable_text.h"
 #include "app/ui/surfaces.h"
@@ -135,10 +136,7 @@ AgentChangeDialog::AgentChangeDialog(const AgentPlan& plan, bool mcpPresent, QWi
         stepColumn->addWidget(new AgentStepCard(step, plan.agent, this));
     stepColumn->addStretch(1);
     auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    makeVerticalScroll(*scroll);
     scroll->setWidget(steps);
     column->addWidget(scroll, 1);
     column->addSpacing(20);

@@ -6,6 +6,7 @@
 #include "app/platform/desktop.h"
 #include "app/ui/buttons.h"
 #include "app/ui/controls.h"
+#include "app/ui/layout.h"
 #include "app/ui/shell_frame.h"
 
 #include <QBoxLayout>
@@ -110,10 +111,7 @@ AiConsentDialog::AiConsentDialog(AppController& controller, QWidget* parent)
     // Its height follows the width; the wrapped texts' minimum height would be that of their narrowest.
     body->setMinimumHeight(1);
     auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    makeVerticalScroll(*scroll);
     scroll->setWidget(body);
     body->setAutoFillBackground(false);
 

@@ -173,10 +173,7 @@ PageScaffold::PageScaffold(const QString& title, const QList<QWidget*>& children
 
 PageScaffold::PageScaffold(const Header& header, const QList<QWidget*>& children, QWidget* parent)
     : QScrollArea(parent) {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
+    makeVerticalScroll(*this);
 
     auto* column = new QWidget;
     auto* stack = new QVBoxLayout(column);
@@ -579,6 +576,13 @@ bool StaggeredEntrance::hasHeightForWidth() const {
 
 int StaggeredEntrance::heightForWidth(int width) const {
     return std::max(child_->heightForWidth(width), child_->minimumHeight());
+}
+
+void makeVerticalScroll(QScrollArea& scroll) {
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.setWidgetResizable(true);
+    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll.viewport()->setAutoFillBackground(false);
 }
 
 QWidget* Row(const QList<QWidget*>& items, int spacing) {

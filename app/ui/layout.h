@@ -243,6 +243,9 @@ private:
     Progress run_;
 };
 
+/// No frame and no background of its own, scrolling only up and down, its content as wide as it is.
+void makeVerticalScroll(QScrollArea& scroll);
+
 /// Items side by side, vertically centred, `spacing` apart; for a row's trailing controls.
 QWidget* Row(const QList<QWidget*>& items, int spacing = 8);
 /// Items one under the other, `spacing` apart, as wide as the column unless their size is fixed.
