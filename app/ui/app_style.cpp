@@ -28,6 +28,19 @@ constexpr int scrollBarExtent = 10;
 constexpr int menuItemHeight = 32;
 constexpr int menuCheckSlot = 16;
 
+/// A menu item's text: its label, and the shortcut that follows a tab, if there is one.
+struct MenuItemText {
+    QString label;
+    std::optional<QString> shortcut;
+};
+
+MenuItemText menuItemText(const QString& text) {
+    const qsizetype tab = text.indexOf('\t');
+    if (tab < 0)
+        return {text, std::nullopt};
+    return {text.left(tab), text.mid(tab + 1)};
+}
+
 // "&&" is a literal ampersand; a single one marks a mnemonic, which is not shown.
 QString withoutMnemonic(const QString& text) {
     QString plain;
@@ -235,12 +248,7 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
         const QRectF slot(rect.left() + 8, rect.top(), menuCheckSlot, rect.height());
         if (item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked)
             paintIcon(*painter, icons::check, slot, 16, colour);
-        QString label = item->text;
-        QString shortcut;
-        if (const qsizetype tab = label.indexOf('\t'); tab >= 0) {
-            shortcut = label.mid(tab + 1);
-            label.truncate(tab);
-        }
+        const auto [label, shortcut] = menuItemText(item->text);
         const QFont font = labelFont(item->font);
         painter->setFont(font);
         painter->setPen(colour);
@@ -249,9 +257,9 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
         const QFontMetricsF metrics(font);
         painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                           metrics.elidedText(withoutMnemonic(label), Qt::ElideRight, text.width()));
-        if (!shortcut.isEmpty()) {
+        if (shortcut && !shortcut->isEmpty()) {
             painter->setPen(palette.textMuted);
-            painter->drawText(text, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, shortcut);
+            painter->drawText(text, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, *shortcut);
         }
         if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
             paintIcon(*painter, icons::chevronRight, QRectF(rect.right() - 24, rect.top(), 16, rect.height()),
@@ -342,12 +350,10 @@ QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, 
             return {size.width(), 9};
         if (item) {
             const QFontMetricsF metrics(labelFont(item->font));
-            QString label = item->text;
+            const auto [label, shortcut] = menuItemText(item->text);
             int width = 8 + menuCheckSlot + 8 + 8 + 8;
-            if (const qsizetype tab = label.indexOf('\t'); tab >= 0) {
-                width += 24 + static_cast<int>(std::ceil(metrics.horizontalAdvance(label.mid(tab + 1))));
-                label.truncate(tab);
-            }
+            if (shortcut)
+                width += 24 + static_cast<int>(std::ceil(metrics.horizontalAdvance(*shortcut)));
             width += static_cast<int>(std::ceil(metrics.horizontalAdvance(withoutMnemonic(label))));
             if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
                 width += 24;
