@@ -15,6 +15,15 @@ namespace {
 // Wide enough for the longest tone name of the eight languages.
 constexpr int chipBoxWidth = 112;
 
+/// Empties the layout. The widgets go later: a row may be going away in its own button's click.
+void discardWidgets(QLayout& layout) {
+    while (QLayoutItem* item = layout.takeAt(0)) {
+        item->widget()->hide();
+        item->widget()->deleteLater();
+        delete item;
+    }
+}
+
 } // namespace
 
 QString toneLabel(const AppLocalizations& t, const QString& toneId, const QString& fallback) {
@@ -116,18 +125,19 @@ void ToneRulesSection::refresh() {
     // Without any tone there is nothing to choose, so no rule can be added.
     const std::optional<QString> shown = shownTone();
     Dropdown<QString>::Items items;
-    for (const ToneProfile& profile : rules.profiles)
-        items.emplace_back(profile.id, labelOf(profile.id));
+    QStringList labels;
+    for (const ToneProfile& profile : rules.profiles) {
+        const QString label = labelOf(profile.id);
+        items.emplace_back(profile.id, label);
+        labels << profile.id + '\n' + label;
+    }
+    labels << t.deleteRule();
     if (items.empty())
         items.emplace_back(QString(), QString());
     tone_->setItems(std::move(items), shown.value_or(QString()));
     inputRow_->setEnabled(shown.has_value());
     setWidgetOpacity(*inputRow_, shown ? 1 : disabledOpacity);
 
-    QStringList labels;
-    for (const ToneProfile& profile : rules.profiles)
-        labels << profile.id + '\n' + labelOf(profile.id);
-    labels << t.deleteRule();
     if (!built_ || rules.userRules != shownRules_ || labels != shownLabels_) {
         shownRules_ = rules.userRules;
         shownLabels_ = labels;
@@ -140,12 +150,7 @@ void ToneRulesSection::refresh() {
 void ToneRulesSection::rebuildRuleRows() {
     const AppLocalizations& t = localizationsOf(this);
     QLayout* rows = rulesBox_->layout();
-    // A row may be going away in its own button's click.
-    while (QLayoutItem* item = rows->takeAt(0)) {
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
-    }
+    discardWidgets(*rows);
     for (qsizetype index = 0; index < shownRules_.size(); ++index) {
         const ToneRule& rule = shownRules_[index];
         auto* row = new QWidget;
@@ -177,11 +182,7 @@ void ToneRulesSection::rebuildRuleRows() {
 
 void ToneRulesSection::rebuildDefaults() {
     auto* lines = static_cast<QGridLayout*>(defaultsBody_->layout());
-    while (QLayoutItem* item = lines->takeAt(0)) {
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
-    }
+    discardWidgets(*lines);
     int line = 0;
     for (const ToneProfile& profile : controller_.settings().toneRules.profiles) {
         QStringList patterns;
