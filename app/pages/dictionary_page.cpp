@@ -191,6 +191,14 @@ DictionaryPage::DictionaryPage(AppController& controller, QWidget* parent)
     refresh();
 }
 
+bool DictionaryPage::event(QEvent* event) {
+    if (event->type() == pageLeavingEvent()) {
+        leaving_ = true;
+        moreChips_.stop();
+    }
+    return QWidget::event(event);
+}
+
 void DictionaryPage::refresh() {
     if (!controller_.hasSettings())
         return;
@@ -248,7 +256,7 @@ void DictionaryPage::showTerms(const QStringList& own, const QStringList& learne
         chip->hide();
         chip->deleteLater();
     }
-    if (unfinished)
+    if (unfinished && !leaving_)
         moreChips_.start();
     wordsEmpty_->setVisible(own.isEmpty() && learned.isEmpty());
     ownChips_->parentWidget()->setVisible(!own.isEmpty() || !learned.isEmpty());

@@ -32,6 +32,9 @@ public:
     void addReplacement();
     void removeReplacement(const QString& heard);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     class RuleRow;
 
@@ -59,6 +62,8 @@ private:
     std::optional<std::pair<QStringList, QStringList>> shownTerms_;
     /// Makes the chips that the last pass left for later.
     QTimer moreChips_;
+    /// Left by the window: it fades out with the chips it has.
+    bool leaving_ = false;
     std::optional<TextMap> shownRules_;
 };
 

@@ -1,5 +1,6 @@
 #include "app/pages/dictionary_page.h"
 #include "app/ui/controls.h"
+#include "app/ui/layout.h"
 #include "tests/pages/shown_page.h"
 
 #include <QElapsedTimer>
@@ -212,6 +213,24 @@ TEST_F(DictionaryPageTest, AThousandTermsOpenQuickly) {
 
 namespace tovrin::test {
 namespace {
+
+TEST_F(DictionaryPageTest, APageBeingLeftMakesNoMoreChips) {
+    QStringList terms;
+    for (int i = 0; i < 1000; ++i)
+        terms << QString("term%1").arg(i);
+    setDictionary(terms);
+    delete page;
+    settle();
+    page = new DictionaryPage(controller);
+    window->layout()->addWidget(page);
+    window->show();
+    const qsizetype first = chips("dictionary.terms").size();
+    ASSERT_LT(first, 1000);
+    QEvent leaving(pageLeavingEvent());
+    QCoreApplication::sendEvent(page, &leaving);
+    settle();
+    EXPECT_EQ(chips("dictionary.terms").size(), first);
+}
 
 TEST_F(DictionaryPageTest, UndoWorksAfterThePageIsGone) {
     setDictionary({"Tovrin", "Hermes"});
