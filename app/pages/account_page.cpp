@@ -272,8 +272,14 @@ Task<bool> AccountPage::runAction(std::function<Task<>()> action) {
         setError(failure);
         co_return false;
     }
-    if (!hadAccount && account->account())
+    if (!hadAccount && account->account()) {
         invite_->clear();
+        // Once signed in, the e-mail form is done with: a later sign-in starts from the address again.
+        emailOpen_ = false;
+        codeSent_ = false;
+        code_->clear();
+        refresh();
+    }
     co_return true;
 }
 

@@ -130,6 +130,13 @@ TEST_F(AccountPageTest, SignsInWithACodeSentByEmail) {
     EXPECT_FALSE(showing("account.invite.input"));
     EXPECT_EQ(page->findChild<QLineEdit*>("account.invite.input")->text(), "");
     screenshot("account-signed-in");
+
+    // Signed out again, a new sign-in starts from the choice of method, with no old code.
+    click("account.unlink");
+    untilIdle();
+    EXPECT_TRUE(showing("account.guest"));
+    EXPECT_FALSE(showing("account.email"));
+    EXPECT_EQ(page->findChild<QLineEdit*>("account.code.input")->text(), "");
 }
 
 TEST_F(AccountPageTest, ContinuingWithEmailAgainStartsOver) {
