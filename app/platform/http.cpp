@@ -77,7 +77,8 @@ std::optional<QByteArray> unchunked(QByteArrayView bytes) {
         if (size == 0)
             return body;
         at = lineEnd + 2;
-        if (bytes.size() - at < size + 2)
+        // Written so that no size the server sends can overflow.
+        if (bytes.size() - at - 2 < size)
             return std::nullopt;
         body += bytes.sliced(at, size);
         at += size + 2;
