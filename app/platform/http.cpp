@@ -113,7 +113,10 @@ std::optional<HttpResponse> parseResponse(const QByteArray& bytes, bool closed) 
             return std::nullopt;
         response.body = std::move(*body);
     } else if (const auto length = response.header("content-length")) {
-        const qint64 size = length->toLongLong();
+        bool known = false;
+        const qint64 size = length->toLongLong(&known);
+        if (!known || size < 0)
+            throw NetworkError("The server sent a malformed length");
         if (rest.size() < size) {
             if (closed)
                 throw NetworkError("The server's answer was cut off");
