@@ -119,10 +119,6 @@ void sendStage(const Core& core, const Json& requestId) {
     core.channel.send("stage", {{"stage", "refining"}, {"requestId", requestId}});
 }
 
-bool isNoRefiner(const std::shared_ptr<Refiner>& refiner) {
-    return !refiner || dynamic_cast<const NoRefiner*>(refiner.get()) != nullptr;
-}
-
 std::int64_t stageMilliseconds(const QList<StageTiming>& timings, const QString& name) {
     std::int64_t total = 0;
     for (const StageTiming& timing : timings) {
@@ -235,10 +231,10 @@ Task<Json> handleImeDictate(CorePointer core, std::shared_ptr<RequestState> stat
     // The keyboard's own recogniser may have heard another language than the one spoken.
     const bool given = request.transcript && !checkTranscriptScript(*request.transcript, options.language);
 
-    const bool polishes = !request.rewrite && options.polishingOn && !request.numeric;
+    const bool polishWanted = !request.rewrite && options.polishingOn && !request.numeric;
     const auto refineStartedAt = std::make_shared<std::optional<Duration>>();
     std::shared_ptr<Refiner> refiner = std::make_shared<NoRefiner>();
-    if (polishes && !isNoRefiner(engines.refiner)) {
+    if (polishWanted && polishes(engines.refiner)) {
         DictationContext refineContext;
         if (options.aiConsentGranted && request.contextAllowed())
             refineContext.textBeforeCursor = request.textBeforeCursor;
