@@ -11,6 +11,7 @@
 #include "toolkit/text.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -190,7 +191,6 @@ Task<Json> rewriteSelection(CorePointer core, std::shared_ptr<RewriteEngine> rew
     sendStage(*core, request.requestId);
     const Stopwatch watch(core->clock);
     QString text;
-    std::exception_ptr failure;
     try {
         text = co_await withTimeout(core->clock, rewriteLimit,
                                     rewriter->rewrite({.instruction = instruction,
@@ -198,10 +198,8 @@ Task<Json> rewriteSelection(CorePointer core, std::shared_ptr<RewriteEngine> rew
                                                        .selected = request.selectedText.value_or(QString()),
                                                        .app = request.appName}));
     } catch (...) {
-        failure = std::current_exception();
+        co_return errorReply(imeErrorCode(std::current_exception()));
     }
-    if (failure)
-        co_return errorReply(imeErrorCode(failure));
     if (isBlank(text))
         co_return errorReply("other");
     co_return Json{{"status", "ok"}, {"text", text},
@@ -236,7 +234,7 @@ Task<Json> handleImeDictate(CorePointer core, std::shared_ptr<RequestState> stat
     std::shared_ptr<Refiner> refiner = std::make_shared<NoRefiner>();
     if (polishWanted && polishes(engines.refiner)) {
         DictationContext refineContext;
-        if (options.aiConsentGranted && request.contextAllowed())
+        if (request.contextAllowed())
             refineContext.textBeforeCursor = request.textBeforeCursor;
         refiner = std::make_shared<PolishRunner>(
             std::make_shared<FixedContextRefiner>(engines.refiner, refineContext),
@@ -263,16 +261,13 @@ Task<Json> handleImeDictate(CorePointer core, std::shared_ptr<RequestState> stat
     setup.clock = &core->clock;
 
     std::optional<PipelineResult> result;
-    std::exception_ptr failure;
     try {
         DictationPipeline pipeline(std::move(setup));
         result = co_await pipeline.runPipeline(*request.wavPath, pipelineContext(request),
                                                heldFor(request.pressedMs), {.normalize = !given});
     } catch (...) {
-        failure = std::current_exception();
+        co_return errorReply(imeErrorCode(std::current_exception()));
     }
-    if (failure)
-        co_return errorReply(imeErrorCode(failure));
 
     if (isCancelled(*core, *state))
         co_return cancelledReply("user");
@@ -334,18 +329,11 @@ Task<Json> dictate(CorePointer core, Json arguments) {
             answer.complete(errorReply("network"));
         });
     }
-    std::optional<Json> reply;
-    std::exception_ptr failure;
-    try {
-        reply = co_await answer;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (const auto id = state->request.cancelId())
-        core->cancelled.remove(*id);
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return *reply;
+    const auto forget = qScopeGuard([&] {
+        if (const auto id = state->request.cancelId())
+            core->cancelled.remove(*id);
+    });
+    co_return co_await answer;
 }
 
 Task<Json> handleImeCall(std::weak_ptr<Core> weakCore, MethodCall call) {
