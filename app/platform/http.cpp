@@ -19,11 +19,16 @@ class ProxyExceptForLoopback final : public QNetworkProxyFactory {
     }
 };
 
+/// A line break would end a header and start another.
+bool hasLineBreak(const QByteArray& text) {
+    return text.contains('\r') || text.contains('\n');
+}
+
 QNetworkRequest toNetworkRequest(const HttpRequest& request) {
     QNetworkRequest result(request.url);
     result.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : request.headers) {
-        if (value.contains('\r') || value.contains('\n'))
+        if (hasLineBreak(value))
             throw ArgumentError(name, "A header can't hold a line break");
         result.setRawHeader(name, value);
     }
@@ -52,7 +57,7 @@ QByteArray requestBytes(const HttpRequest& request) {
                        "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(request.body.size()) +
                        "\r\n";
     for (const auto& [name, value] : request.headers) {
-        if (name.contains('\r') || name.contains('\n') || value.contains('\r') || value.contains('\n'))
+        if (hasLineBreak(name) || hasLineBreak(value))
             throw ArgumentError(name, "A header can't hold a line break");
         bytes += name + ": " + value + "\r\n";
     }
