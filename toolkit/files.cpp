@@ -1,6 +1,6 @@
 #include "toolkit/files.h"
 
-#include <chrono>
+#include "toolkit/clock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,8 +51,7 @@ void renameFile(const QString& from, const QString& to) {
 }
 
 void putFileAside(const QString& path) {
-    renameFile(path, path + ".corrupt-" +
-                         QString::number(std::chrono::system_clock::now().time_since_epoch().count()));
+    renameFile(path, path + ".corrupt-" + QString::number(systemClock().now().time_since_epoch().count()));
 }
 
 void createPrivateFolder(const QString& path) {

@@ -20,8 +20,8 @@ void replaceFile(const QString& path, const QByteArray& bytes);
 /// Replaces `to` in one step when it exists.
 void renameFile(const QString& from, const QString& to);
 
-/// Keeps a file that could not be read under its name followed by ".corrupt-" and a time stamp, so that
-/// the write that would replace it loses nothing of the user's.
+/// Keeps a file that could not be read under its name followed by ".corrupt-" and the microseconds since
+/// 1970-01-01 UTC, so that the write that would replace it loses nothing of the user's.
 void putFileAside(const QString& path);
 
 /// Creates the folder and its missing parents, open to the user alone.

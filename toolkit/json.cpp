@@ -11,9 +11,6 @@
 namespace tovrin {
 namespace {
 
-// Copying, comparing and writing a value recurse, so depth is what could overflow the stack.
-constexpr int maxDepth = 200;
-
 constexpr std::string_view replacementEscape = "\\ufffd";
 constexpr std::string_view largestNumber = "1.7976931348623157e308";
 
@@ -108,7 +105,7 @@ Scan scan(std::string_view text) {
             at = end;
         } else {
             if (byte == '[' || byte == '{')
-                result.tooDeep = result.tooDeep || ++depth > maxDepth;
+                result.tooDeep = result.tooDeep || ++depth > maxJsonDepth;
             else if (byte == ']' || byte == '}')
                 --depth;
             ++at;
@@ -121,7 +118,7 @@ Scan scan(std::string_view text) {
 
 /// Keeps the outer levels of a value that nests too deeply and puts null where it goes deeper.
 bool cutAtMaxDepth(int depth, Json::parse_event_t event, Json& parsed) {
-    if (depth == maxDepth &&
+    if (depth == maxJsonDepth &&
         (event == Json::parse_event_t::object_end || event == Json::parse_event_t::array_end))
         parsed = nullptr;
     return true;

@@ -30,6 +30,10 @@ namespace tovrin {
 /// Beware that `Json{x}` is an array holding x.
 using Json = nlohmann::ordered_json;
 
+/// How deep `tryParseJson` keeps a value. Copying, comparing and writing a value recurse, so depth is what
+/// could overflow the stack.
+constexpr int maxJsonDepth = 200;
+
 /// None for anything but JSON in UTF-8. What the grammar allows but no value holds is read as the nearest
 /// value: a lone surrogate escape as U+FFFD, a number beyond a double as the largest one, and whatever
 /// nests deeper than 200 levels as null.

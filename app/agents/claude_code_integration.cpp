@@ -10,9 +10,6 @@
 namespace tovrin {
 namespace {
 
-/// How deep the program's reader of JSON keeps a value (it keeps less than this with certainty).
-constexpr int maxKeptDepth = 200;
-
 bool isOwnHook(const Json& hook) {
     return hook.is_object() && hasOwnHookCommand(asText(member(hook, "command")).value_or(QString()));
 }
@@ -54,10 +51,9 @@ Json parseJsonObject(const std::optional<QString>& text, const QString& path) {
     return std::move(*json);
 }
 
-Json parseJsonObjectExactly(const std::optional<QString>& text, const QString& path) {
-    Json lenient = parseJsonObject(text, path);
+void requireExactJson(const std::optional<QString>& text, const QString& path) {
     if (!text || text->trimmed().isEmpty())
-        return lenient;
+        return;
     // The lenient reader takes a lone surrogate or a number beyond a double as a nearby value, and cuts
     // off what nests deeper than it keeps; written back, any of them would change the file.
     const QByteArray bytes = text->toUtf8();
@@ -69,9 +65,9 @@ Json parseJsonObjectExactly(const std::optional<QString>& text, const QString& p
             return true;
         },
         false);
-    if (exact.is_discarded() || deepest >= maxKeptDepth)
+    // From the reader's own depth on, since only what lies above it is kept with certainty.
+    if (exact.is_discarded() || deepest >= maxJsonDepth)
         throw AgentPlanError(path + " holds values that could not be written back as they are");
-    return lenient;
 }
 
 Json claudeStopHookEntry(const QString& command) {
@@ -212,8 +208,9 @@ AgentPlan ClaudeCodeIntegration::plan(bool remove) const {
             plan.steps.push_back(commandStep(found.has_value(),
                                              claudeMcpAddCommand(program, environment().toolPath()), false));
         if (!ownHook) {
+            requireExactJson(previous, path);
             const Json snippet{{"hooks", {{"Stop", Json::array({claudeStopHookEntry(stopCommand())})}}}};
-            const Json edited = addClaudeStopHook(parseJsonObjectExactly(previous, path), stopCommand());
+            const Json edited = addClaudeStopHook(settings, stopCommand());
             plan.steps.push_back({.kind = StepKind::editFile,
                                   .purposes = {AgentPurpose::doneHook},
                                   .path = path,
@@ -226,8 +223,9 @@ AgentPlan ClaudeCodeIntegration::plan(bool remove) const {
     for (const QString& name : mcpNames())
         plan.steps.push_back(commandStep(found.has_value(), claudeMcpRemoveCommand(program, name), true));
     // The raw text may name the tool elsewhere than in a hook; then there is nothing to rewrite.
-    if (ownHook && !removeOwnClaudeHooks(settings).removed.isEmpty()) {
-        const ClaudeHookRemoval removal = removeOwnClaudeHooks(parseJsonObjectExactly(previous, path));
+    const ClaudeHookRemoval removal = ownHook ? removeOwnClaudeHooks(settings) : ClaudeHookRemoval{};
+    if (!removal.removed.isEmpty()) {
+        requireExactJson(previous, path);
         plan.steps.push_back({.kind = StepKind::editFile,
                               .purposes = {AgentPurpose::doneHook},
                               .path = path,

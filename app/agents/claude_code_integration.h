@@ -12,9 +12,9 @@ namespace tovrin {
 /// An empty object for none or blank text; else the text's JSON object. Fails with an `AgentPlanError`
 /// that names the path.
 Json parseJsonObject(const std::optional<QString>& text, const QString& path);
-/// As above, for text that is to be written back: it must also read exactly as written, and not nest so
-/// deeply that the program would cut it off.
-Json parseJsonObjectExactly(const std::optional<QString>& text, const QString& path);
+/// For text that `parseJsonObject` took and that is to be written back: fails with an `AgentPlanError`
+/// unless it also reads exactly as written, and does not nest so deeply that the program would cut it off.
+void requireExactJson(const std::optional<QString>& text, const QString& path);
 
 /// {"hooks": [{"type": "command", "command": …, "async": true, "timeout": 30}]}
 Json claudeStopHookEntry(const QString& command);

@@ -89,10 +89,6 @@ PipelineResult cancelledResult(const State& state, const VoiceGateVerdict& verdi
     return {.timings = std::move(timings), .context = std::move(context), .cancelReason = verdict.reason};
 }
 
-bool polishes(const std::shared_ptr<Refiner>& refiner) {
-    return refiner && !dynamic_cast<const NoRefiner*>(refiner.get());
-}
-
 QString learnedText(const QList<LearnedTerm>& learned) {
     QStringList pairs;
     for (const LearnedTerm& term : learned)

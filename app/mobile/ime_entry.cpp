@@ -11,6 +11,7 @@
 #include "toolkit/text.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -119,10 +120,6 @@ void sendStage(const Core& core, const Json& requestId) {
     core.channel.send("stage", {{"stage", "refining"}, {"requestId", requestId}});
 }
 
-bool isNoRefiner(const std::shared_ptr<Refiner>& refiner) {
-    return !refiner || dynamic_cast<const NoRefiner*>(refiner.get()) != nullptr;
-}
-
 std::int64_t stageMilliseconds(const QList<StageTiming>& timings, const QString& name) {
     std::int64_t total = 0;
     for (const StageTiming& timing : timings) {
@@ -194,7 +191,6 @@ Task<Json> rewriteSelection(CorePointer core, std::shared_ptr<RewriteEngine> rew
     sendStage(*core, request.requestId);
     const Stopwatch watch(core->clock);
     QString text;
-    std::exception_ptr failure;
     try {
         text = co_await withTimeout(core->clock, rewriteLimit,
                                     rewriter->rewrite({.instruction = instruction,
@@ -202,10 +198,8 @@ Task<Json> rewriteSelection(CorePointer core, std::shared_ptr<RewriteEngine> rew
                                                        .selected = request.selectedText.value_or(QString()),
                                                        .app = request.appName}));
     } catch (...) {
-        failure = std::current_exception();
+        co_return errorReply(imeErrorCode(std::current_exception()));
     }
-    if (failure)
-        co_return errorReply(imeErrorCode(failure));
     if (isBlank(text))
         co_return errorReply("other");
     co_return Json{{"status", "ok"}, {"text", text},
@@ -235,12 +229,12 @@ Task<Json> handleImeDictate(CorePointer core, std::shared_ptr<RequestState> stat
     // The keyboard's own recogniser may have heard another language than the one spoken.
     const bool given = request.transcript && !checkTranscriptScript(*request.transcript, options.language);
 
-    const bool polishes = !request.rewrite && options.polishingOn && !request.numeric;
+    const bool polishWanted = !request.rewrite && options.polishingOn && !request.numeric;
     const auto refineStartedAt = std::make_shared<std::optional<Duration>>();
     std::shared_ptr<Refiner> refiner = std::make_shared<NoRefiner>();
-    if (polishes && !isNoRefiner(engines.refiner)) {
+    if (polishWanted && polishes(engines.refiner)) {
         DictationContext refineContext;
-        if (options.aiConsentGranted && request.contextAllowed())
+        if (request.contextAllowed())
             refineContext.textBeforeCursor = request.textBeforeCursor;
         refiner = std::make_shared<PolishRunner>(
             std::make_shared<FixedContextRefiner>(engines.refiner, refineContext),
@@ -267,16 +261,13 @@ Task<Json> handleImeDictate(CorePointer core, std::shared_ptr<RequestState> stat
     setup.clock = &core->clock;
 
     std::optional<PipelineResult> result;
-    std::exception_ptr failure;
     try {
         DictationPipeline pipeline(std::move(setup));
         result = co_await pipeline.runPipeline(*request.wavPath, pipelineContext(request),
                                                heldFor(request.pressedMs), {.normalize = !given});
     } catch (...) {
-        failure = std::current_exception();
+        co_return errorReply(imeErrorCode(std::current_exception()));
     }
-    if (failure)
-        co_return errorReply(imeErrorCode(failure));
 
     if (isCancelled(*core, *state))
         co_return cancelledReply("user");
@@ -338,18 +329,11 @@ Task<Json> dictate(CorePointer core, Json arguments) {
             answer.complete(errorReply("network"));
         });
     }
-    std::optional<Json> reply;
-    std::exception_ptr failure;
-    try {
-        reply = co_await answer;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (const auto id = state->request.cancelId())
-        core->cancelled.remove(*id);
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return *reply;
+    const auto forget = qScopeGuard([&] {
+        if (const auto id = state->request.cancelId())
+            core->cancelled.remove(*id);
+    });
+    co_return co_await answer;
 }
 
 Task<Json> handleImeCall(std::weak_ptr<Core> weakCore, MethodCall call) {

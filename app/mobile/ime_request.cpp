@@ -14,11 +14,6 @@ namespace {
 constexpr std::int64_t answerMarginMs = 2'000;
 constexpr std::int64_t shortestLimitMs = 1'000;
 
-/// True only for the value true, false only for the value false.
-bool flag(const Json& value, bool absent) {
-    return absent ? value != false : value == true;
-}
-
 QString codeOf(const BriskoApiException& error) {
     if (error.isQuotaExceeded())
         return "managed_quota";
@@ -51,14 +46,14 @@ ImeRequest ImeRequest::fromJson(const Json& arguments) {
         .appName = text("appName"),
         .textBeforeCursor = text("textBeforeCursor"),
         .selectedText = text("selectedText"),
-        .incognito = flag(member(map, "incognito"), false),
-        .numeric = flag(member(map, "numeric"), false),
-        .collectContext = flag(member(map, "collectContext"), true),
+        .incognito = isTrue(member(map, "incognito")),
+        .numeric = isTrue(member(map, "numeric")),
+        .collectContext = asBool(member(map, "collectContext")).value_or(true),
         .transcript = text("transcript"),
         .whisperMode = asBool(member(map, "whisperMode")),
         .requestId = requestId.is_number() ? requestId : Json(),
         .timeoutMs = asTruncated(member(map, "timeoutMs")),
-        .keepHistory = flag(member(map, "keepHistory"), true),
+        .keepHistory = asBool(member(map, "keepHistory")).value_or(true),
     };
 }
 

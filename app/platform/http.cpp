@@ -19,11 +19,16 @@ class ProxyExceptForLoopback final : public QNetworkProxyFactory {
     }
 };
 
+/// A line break would end a header and start another.
+bool hasLineBreak(const QByteArray& text) {
+    return text.contains('\r') || text.contains('\n');
+}
+
 QNetworkRequest toNetworkRequest(const HttpRequest& request) {
     QNetworkRequest result(request.url);
     result.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : request.headers) {
-        if (value.contains('\r') || value.contains('\n'))
+        if (hasLineBreak(value))
             throw ArgumentError(name, "A header can't hold a line break");
         result.setRawHeader(name, value);
     }
@@ -52,7 +57,7 @@ QByteArray requestBytes(const HttpRequest& request) {
                        "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(request.body.size()) +
                        "\r\n";
     for (const auto& [name, value] : request.headers) {
-        if (name.contains('\r') || name.contains('\n') || value.contains('\r') || value.contains('\n'))
+        if (hasLineBreak(name) || hasLineBreak(value))
             throw ArgumentError(name, "A header can't hold a line break");
         bytes += name + ": " + value + "\r\n";
     }
@@ -77,7 +82,8 @@ std::optional<QByteArray> unchunked(QByteArrayView bytes) {
         if (size == 0)
             return body;
         at = lineEnd + 2;
-        if (bytes.size() - at < size + 2)
+        // Written so that no size the server sends can overflow.
+        if (bytes.size() - at - 2 < size)
             return std::nullopt;
         body += bytes.sliced(at, size);
         at += size + 2;
@@ -112,7 +118,10 @@ std::optional<HttpResponse> parseResponse(const QByteArray& bytes, bool closed) 
             return std::nullopt;
         response.body = std::move(*body);
     } else if (const auto length = response.header("content-length")) {
-        const qint64 size = length->toLongLong();
+        bool known = false;
+        const qint64 size = length->toLongLong(&known);
+        if (!known || size < 0)
+            throw NetworkError("The server sent a malformed length");
         if (rest.size() < size) {
             if (closed)
                 throw NetworkError("The server's answer was cut off");

@@ -42,7 +42,7 @@ HistoryStore::Stored HistoryStore::readStored(const QString& file) {
     const QByteArray bytes = readFile(file);
     // A file that is not text, or not JSON, is not taken for an empty history: the next write keeps it
     // aside before it replaces it.
-    const std::optional<Json> parsed = bytes.isValidUtf8() ? tryParseJson(bytes) : std::nullopt;
+    const std::optional<Json> parsed = tryParseJson(bytes);
     if (!parsed || !parsed->is_object())
         return {.unreadable = true};
     return {.snapshot = HistorySnapshot::fromJson(*parsed)};

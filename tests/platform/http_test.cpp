@@ -79,7 +79,10 @@ TEST_F(Http, AnAnswerSentAtOnceIsReadInEachOfItsForms) {
     }
     for (const QByteArray broken :
          {"garbage\r\n\r\n", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
-          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nwo", ""}) {
+          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nwo",
+          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffffffffffff\r\nwords\r\n0\r\n\r\n",
+          "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\nwords",
+          "HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n\r\nwords", ""}) {
         const auto server = answerWith(broken);
         const QUrl url("http://127.0.0.1:" + QString::number(server->serverPort()) + "/");
         EXPECT_THROW(await(client.sendAtOnce({.url = url}, 20s)), NetworkError) << broken.toStdString();

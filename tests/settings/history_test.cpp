@@ -76,6 +76,7 @@ TEST_F(History, AFileThatCantBeReadIsKeptAsideBeforeTheNextWrite) {
         const QFileInfoList kept = QDir(scratchPath("")).entryInfoList({"history.json.corrupt-*"});
         ASSERT_EQ(kept.size(), 1) << content.toStdString();
         EXPECT_EQ(readFile(kept.first().filePath()), content);
+        EXPECT_LT(std::chrono::abs(systemClock().now() - setAsideTime(kept.first().fileName())), 1s);
     }
 }
 

@@ -95,6 +95,8 @@ TEST_F(SettingsFile, AFileThatIsNotJsonIsPutAsideAtOnce) {
     EXPECT_EQ(load("{"), freshSettings());
     EXPECT_FALSE(QFile::exists(store.file()));
     EXPECT_THAT(keptAside(), ElementsAre("{"));
+    for (const QFileInfo& kept : QDir(scratchPath("")).entryInfoList({"settings.json.corrupt-*"}))
+        EXPECT_LT(std::chrono::abs(systemClock().now() - setAsideTime(kept.fileName())), 1s);
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeLoadedIsKeptBeforeASaveReplacesIt) {

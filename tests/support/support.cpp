@@ -56,6 +56,14 @@ QString scratchPath(const QString& name) {
     return qEnvironmentVariable("TOVRIN_TEST_SCRATCH") + "/" + name;
 }
 
+TimePoint setAsideTime(const QString& path) {
+    bool ok = false;
+    const qint64 count = path.section(".corrupt-", -1).toLongLong(&ok);
+    if (!ok)
+        throw std::logic_error("No file set aside: " + path.toStdString());
+    return TimePoint(Duration(count));
+}
+
 QString writeScript(const QString& name, const QString& body) {
     QString path = scratchPath(name);
     createPrivateFolder(parentFolder(path));

@@ -40,6 +40,9 @@ T await(Task<T> task) {
 /// A path in a folder that is the running test's own.
 QString scratchPath(const QString& name);
 
+/// The time of day written in the name of a file that `putFileAside` kept.
+TimePoint setAsideTime(const QString& path);
+
 /// Writes an executable shell script below the scratch folder and gives its path.
 QString writeScript(const QString& name, const QString& body);
 

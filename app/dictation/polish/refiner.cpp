@@ -11,6 +11,10 @@ Task<QString> NoRefiner::refine(QString transcript, DictationContext /*context*/
     co_return transcript;
 }
 
+bool polishes(const std::shared_ptr<Refiner>& refiner) {
+    return refiner && !dynamic_cast<const NoRefiner*>(refiner.get());
+}
+
 PolishRunner::PolishRunner(std::shared_ptr<Refiner> refiner, std::function<void()> onStart,
                            std::function<bool()> isCancelled, Clock& clock)
     : refiner_(std::move(refiner)),

@@ -27,6 +27,9 @@ public:
                          Dictionary dictionary) override;
 };
 
+/// False for no refiner and for `NoRefiner`, whose stage is skipped.
+bool polishes(const std::shared_ptr<Refiner>& refiner);
+
 class RefineCancelled : public Error {
 public:
     RefineCancelled() : Error("refine skipped") {}
