@@ -16,17 +16,7 @@ namespace tovrin::test {
 struct OnboardingTest : ControllerTest {
     /// Starts a first run in English with the given settings on top.
     void begin(const Json& extra = Json::object()) {
-        replaceFile(model, "lmgg" + QByteArray(60, '\0'));
-        createPrivateFolder(scratchPath("tmp"));
-        Json settings = {
-            {"appLanguage", "en"},
-            {"language", "en"},
-            {"aiConsent", "declined"},
-            {"engine",
-             {{"whisperModelPath", model}, {"whisperExecutable", writeScript("bin/whisper-cli", "exit 9")}}}};
-        settings.update(extra, true);
-        writeSettings(settings);
-        startUp();
+        startWithModel({{"appLanguage", "en"}, {"language", "en"}, {"aiConsent", "declined"}}, extra);
         window.resize(760, 520);
         setPaletteScope(window, darkPalette);
         controller.addListener(&window, [this] { followLanguage(); });
@@ -93,7 +83,6 @@ struct OnboardingTest : ControllerTest {
         host.send("hotkey", {{"down", false}});
     }
 
-    QString model = scratchPath("models/model.bin");
     QWidget window;
     bool holdClips = true;
     std::vector<std::shared_ptr<FakeGuideVoicePlayer>> players;
