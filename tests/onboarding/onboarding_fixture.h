@@ -77,6 +77,15 @@ struct OnboardingTest : ControllerTest {
         return button ? button->text() : QString();
     }
 
+    /// The host pastes into the practice's memo, as it does into the program's focused field.
+    void pasteIntoMemo() {
+        host.handle("paste", [this](const MethodCall& call) {
+            if (auto* memo = find<QPlainTextEdit>("tryit.memo"))
+                memo->insertPlainText(asText(member(call.arguments, "text")).value_or(""));
+            return completed(Json(true));
+        });
+    }
+
     void keyDown() { host.send("hotkey", {{"down", true}}); }
     void keyUp(Duration held = 2s) {
         clock.advance(held);
