@@ -212,7 +212,9 @@ struct ShownPageTest : WithBackend, ControllerTest {
         settle();
     }
     void pressReturn(const QString& key) const {
-        QTest::keyClick(find(key), Qt::Key_Return);
+        QWidget* widget = find(key);
+        ASSERT_TRUE(widget) << "no " << key.toStdString();
+        QTest::keyClick(widget, Qt::Key_Return);
         settle();
     }
 
