@@ -70,7 +70,7 @@ struct ControllerTest : testing::Test {
 
     /// Starts up with a model file and a speech program, on these settings with the extra ones on top.
     void startWithModel(Json settings, const Json& extra) {
-        replaceFile(model, "lmgg" + QByteArray(60, '\0'));
+        replaceFile(model, fakeModelBytes());
         createPrivateFolder(scratchPath("tmp"));
         settings["engine"] = {{"whisperModelPath", model},
                               {"whisperExecutable", writeScript("bin/whisper-cli", "exit 9")}};

@@ -35,7 +35,7 @@ inline QString wordsOf(const QString& text) {
 inline void writeSettings(const Json& changes = Json::object()) {
     const QString model = applicationSupportFolder() + "/models/stand-in.bin";
     createPrivateFolder(parentFolder(model));
-    writeFile(model, "lmgg" + QByteArray(60, '\0'));
+    writeFile(model, fakeModelBytes());
     Json settings = {
         {"engine", {{"whisperExecutable", STANDIN_FOLDER "/whisper-cli"}, {"whisperModelPath", model}}},
         {"language", "en"},

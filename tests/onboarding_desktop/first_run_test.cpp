@@ -61,7 +61,7 @@ TEST(FirstRun, FromTheQuestionThroughAPracticeDictationToTheMainWindow) {
     const QString settingsFile = folder + "/settings.json";
     // The stand-in speech programs take any file for a model, and English for the interface.
     const QString model = scratchPath("ggml-test.bin");
-    writeFile(model, "lmgg" + QByteArray(60, '\0'));
+    writeFile(model, fakeModelBytes());
     createPrivateFolder(folder);
     writeFile(
         settingsFile,

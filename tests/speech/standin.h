@@ -17,7 +17,7 @@ inline QString standIn(const QString& program) {
 inline QString dummyModel() {
     QString path = scratchPath("models/ggml-test.bin");
     createPrivateFolder(parentFolder(path));
-    writeFile(path, "lmgg" + QByteArray(60, '\0'));
+    writeFile(path, fakeModelBytes());
     return path;
 }
 
