@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/core/app_controller.h"
+#include "app/l10n/localizations.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/fake_recorder.h"
 #include "tests/support/http_peer.h"
@@ -61,6 +62,23 @@ struct ControllerTest : testing::Test {
 
     Json savedSettings() const { return parseJson(readFile(folder + "/settings.json")); }
 
+    /// Starts with a usable model and speech program, English texts and the given settings on top.
+    void begin(const Json& extra = Json::object()) {
+        startWithModel({{"appLanguage", "en"}, {"language", "en"}, {"onboardingDone", true}}, extra);
+        applyLanguageSetting(controller.settings());
+    }
+
+    /// Starts up with a model file and a speech program, on these settings with the extra ones on top.
+    void startWithModel(Json settings, const Json& extra) {
+        replaceFile(model, fakeModelBytes());
+        createPrivateFolder(scratchPath("tmp"));
+        settings["engine"] = {{"whisperModelPath", model},
+                              {"whisperExecutable", writeScript("bin/whisper-cli", "exit 9")}};
+        settings.update(extra, true);
+        writeSettings(settings);
+        startUp();
+    }
+
     QString folder = scratchPath("support");
     FakeHost host;
     NativeBridge bridge{host.messenger()};
@@ -85,6 +103,8 @@ struct ControllerTest : testing::Test {
     }
     std::shared_ptr<ScriptedWhisper> whisper = std::make_shared<ScriptedWhisper>();
     std::function<std::unique_ptr<ModelManager>()> makeModels;
+    /// The model file that `begin` writes.
+    QString model = scratchPath("models/model.bin");
     /// Plays a speech server that is already running, for a test that puts a server program beside the
     /// command-line one.
     HttpPeer whisperServer;

@@ -13,22 +13,6 @@ using testing::StartsWith;
 const QString spoken = "the quick brown fox jumps over the lazy dog";
 
 struct Dictation : ControllerTest {
-    /// Starts with a usable model and speech program, English texts and the given settings on top.
-    void begin(const Json& extra = Json::object()) {
-        replaceFile(model, "lmgg" + QByteArray(60, '\0'));
-        createPrivateFolder(scratchPath("tmp"));
-        Json settings = {
-            {"appLanguage", "en"},
-            {"language", "en"},
-            {"onboardingDone", true},
-            {"engine",
-             {{"whisperModelPath", model}, {"whisperExecutable", writeScript("bin/whisper-cli", "exit 9")}}}};
-        settings.update(extra, true);
-        writeSettings(settings);
-        startUp();
-        applyLanguageSetting(controller.settings());
-    }
-
     void keyDown() { host.send("hotkey", {{"down", true}}); }
     /// After two seconds of speech.
     void keyUp() {
@@ -64,8 +48,6 @@ struct Dictation : ControllerTest {
     QStringList leftInTemporaryFolder() const {
         return QDir(scratchPath("tmp")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     }
-
-    QString model = scratchPath("models/model.bin");
 };
 
 TEST_F(Dictation, HoldModeDictatesOnceAndAKeyDownWhileProcessingWaitsForTheEnd) {

@@ -4,6 +4,7 @@
 #include "app/dictation/polish/openai_refiner.h"
 #include "app/dictation/polish/rewrite_engine.h"
 #include "tests/core/controller_fixture.h"
+#include "tests/support/fake_backend.h"
 #include "tests/support/http_peer.h"
 
 namespace tovrin::test {
@@ -13,12 +14,6 @@ using testing::EndsWith;
 using testing::HasSubstr;
 
 const QString openAiItem = apiKeyStorageKey(ApiProvider::openai);
-
-struct NoGoogle final : GoogleSignIn {
-    bool canAuthenticate() const override { return false; }
-    Task<> initialize(QString /*clientId*/, QString /*serverClientId*/) override { return completed(); }
-    Task<std::optional<QString>> authenticate() override { return completed(std::optional<QString>()); }
-};
 
 template <typename Wanted, typename T>
 bool is(const std::shared_ptr<T>& object) {
@@ -86,7 +81,9 @@ TEST_F(PolishChoice, WhatCannotBeBuiltLeavesTheDictationUnpolished) {
 
 TEST_F(PolishChoice, TheAllowanceDecidesWhetherTheBackendPolishes) {
     HttpPeer backend;
-    ManagedServices managed(QUrl(backend.url()), keychain, clock, std::make_unique<NoGoogle>());
+    auto noGoogle = std::make_unique<FakeGoogleSignIn>();
+    noGoogle->available = false;
+    ManagedServices managed(QUrl(backend.url()), keychain, clock, std::move(noGoogle));
     AppController withBackend(
         {bridge, historyStore, SecureStore(keychain), &managed, recorder, settingsStore},
         {.clock = &clock, .soundPlayer = {}, .temporaryFolder = scratchPath("tmp")});

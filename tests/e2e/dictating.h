@@ -35,7 +35,7 @@ inline QString wordsOf(const QString& text) {
 inline void writeSettings(const Json& changes = Json::object()) {
     const QString model = applicationSupportFolder() + "/models/stand-in.bin";
     createPrivateFolder(parentFolder(model));
-    writeFile(model, "lmgg" + QByteArray(60, '\0'));
+    writeFile(model, fakeModelBytes());
     Json settings = {
         {"engine", {{"whisperExecutable", STANDIN_FOLDER "/whisper-cli"}, {"whisperModelPath", model}}},
         {"language", "en"},
@@ -211,7 +211,7 @@ public:
         keyDown(Key::rightAlt);
         const QTime down = QTime::currentTime();
         EXPECT_TRUE(tovrin.hasLogged(recordingStarted, started + 1));
-        speak();
+        speakIntoMicrophone();
         QTest::qWait(300);
         keyUp(Key::rightAlt);
         const QTime up = QTime::currentTime();
@@ -225,12 +225,6 @@ public:
             << target.text().toStdString();
         return {.toCapture = down.msecsTo(tovrin.loggedAt(recordingStarted).value_or(down)),
                 .toText = up.msecsTo(landed)};
-    }
-
-    static void speak() {
-        runTool("paplay",
-                {"--device=" + qEnvironmentVariable("TOVRIN_MICROPHONE_SINK"), "--raw", "--rate=16000",
-                 "--channels=1", "--format=s16le", "/usr/share/pocketsphinx/test/data/goforward.raw"});
     }
 
     static constexpr auto recordingStarted = "녹음 시작";

@@ -82,7 +82,7 @@ TEST_F(SpeechServer, KilledWhileTheKeyIsHeldLosesNoDictation) {
     ASSERT_TRUE(tovrin.hasLogged(Person::recordingStarted));
     ::kill(static_cast<pid_t>(servers.front()), SIGKILL);
     ASSERT_TRUE(eventually([] { return !speechServerListens(); }));
-    Person::speak();
+    speakIntoMicrophone();
     QTest::qWait(300);
     keyUp(Key::rightAlt);
     EXPECT_TRUE(eventually([&] { return wordsOf(target.text()) == spokenWords; }, 60s))

@@ -23,7 +23,7 @@ struct MenuBarTest : ControllerTest {
     /// With a model file and a speech program, so that dictation could start, unless the test says otherwise.
     void writeSettings(Json object) const {
         if (!object.contains("engine")) {
-            replaceFile(folder + "/model.bin", "lmgg" + QByteArray(60, '\0'));
+            replaceFile(folder + "/model.bin", fakeModelBytes());
             object["engine"] = {{"stt", "whisper"},
                                 {"whisperModelPath", folder + "/model.bin"},
                                 {"whisperExecutable", writeScript("whisper-cli", "exit 0")}};

@@ -59,6 +59,7 @@ TEST(KeyLocator, TheLoopZoomsPressesRipplesAndDropsInTurn) {
 /// Whether the picture has a pixel of the accent colour.
 bool showsAccent(int holdKeyCode, KeyPressFrame frame, QSize size = {480, 76}) {
     QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
     QPainter painter(&image);
     KeyboardIllustrationPainter(holdKeyCode, frame, lightPalette, QFont()).paint(painter, image.size());
     painter.end();

@@ -16,17 +16,7 @@ namespace tovrin::test {
 struct OnboardingTest : ControllerTest {
     /// Starts a first run in English with the given settings on top.
     void begin(const Json& extra = Json::object()) {
-        replaceFile(model, "lmgg" + QByteArray(60, '\0'));
-        createPrivateFolder(scratchPath("tmp"));
-        Json settings = {
-            {"appLanguage", "en"},
-            {"language", "en"},
-            {"aiConsent", "declined"},
-            {"engine",
-             {{"whisperModelPath", model}, {"whisperExecutable", writeScript("bin/whisper-cli", "exit 9")}}}};
-        settings.update(extra, true);
-        writeSettings(settings);
-        startUp();
+        startWithModel({{"appLanguage", "en"}, {"language", "en"}, {"aiConsent", "declined"}}, extra);
         window.resize(760, 520);
         setPaletteScope(window, darkPalette);
         controller.addListener(&window, [this] { followLanguage(); });
@@ -87,13 +77,21 @@ struct OnboardingTest : ControllerTest {
         return button ? button->text() : QString();
     }
 
+    /// The host pastes into the practice's memo, as it does into the program's focused field.
+    void pasteIntoMemo() {
+        host.handle("paste", [this](const MethodCall& call) {
+            if (auto* memo = find<QPlainTextEdit>("tryit.memo"))
+                memo->insertPlainText(asText(member(call.arguments, "text")).value_or(""));
+            return completed(Json(true));
+        });
+    }
+
     void keyDown() { host.send("hotkey", {{"down", true}}); }
     void keyUp(Duration held = 2s) {
         clock.advance(held);
         host.send("hotkey", {{"down", false}});
     }
 
-    QString model = scratchPath("models/model.bin");
     QWidget window;
     bool holdClips = true;
     std::vector<std::shared_ptr<FakeGuideVoicePlayer>> players;

@@ -32,14 +32,6 @@ struct Practice : OnboardingTest {
     QString memoText() const { return panel->memo()->toPlainText(); }
     QString statusText() const { return find<TryItStatusRow>("tryit.status")->text()->text(); }
 
-    /// The host pastes into the memo, as it does into the program's focused field.
-    void pasteIntoMemo() {
-        host.handle("paste", [this](const MethodCall& call) {
-            panel->memo()->insertPlainText(asText(member(call.arguments, "text")).value_or(""));
-            return completed(Json(true));
-        });
-    }
-
     /// Until the session has judged the attempt.
     void waitForVerdict() {
         ASSERT_TRUE(eventually([&] {

@@ -95,11 +95,7 @@ struct Screens : OnboardingTest {
 
 TEST_F(Screens, EveryStepAndPhaseFitsTheWindow) {
     begin({{"engine", {{"refine", "noop"}}}});
-    host.handle("paste", [this](const MethodCall& call) {
-        if (auto* memo = find<QPlainTextEdit>("tryit.memo"))
-            memo->insertPlainText(asText(member(call.arguments, "text")).value_or(""));
-        return completed(Json(true));
-    });
+    pasteIntoMemo();
     for (const QString language : {"en", "de", "ko"}) {
         for (const bool dark : {true, false}) {
             const QString tag = language + (dark ? "-dark" : "-light");
@@ -161,11 +157,7 @@ TEST_F(Screens, APolishedSuccessWithWhatWasSaidFits) {
     whisper->transcript =
         "the quick brown fox jumps over the lazy dog and then it runs away and hides behind the "
         "old barn where nobody can find it <b>again</b>";
-    host.handle("paste", [this](const MethodCall& call) {
-        if (auto* memo = find<QPlainTextEdit>("tryit.memo"))
-            memo->insertPlainText(asText(member(call.arguments, "text")).value_or(""));
-        return completed(Json(true));
-    });
+    pasteIntoMemo();
     for (const QString language : {"en", "ko"}) {
         for (const bool dark : {true, false}) {
             setAppearance(language, dark);

@@ -61,7 +61,7 @@ TEST(FirstRun, FromTheQuestionThroughAPracticeDictationToTheMainWindow) {
     const QString settingsFile = folder + "/settings.json";
     // The stand-in speech programs take any file for a model, and English for the interface.
     const QString model = scratchPath("ggml-test.bin");
-    writeFile(model, "lmgg" + QByteArray(60, '\0'));
+    writeFile(model, fakeModelBytes());
     createPrivateFolder(folder);
     writeFile(
         settingsFile,
@@ -69,10 +69,6 @@ TEST(FirstRun, FromTheQuestionThroughAPracticeDictationToTheMainWindow) {
                     {"language", "en"},
                     {"engine",
                      {{"whisperModelPath", model}, {"whisperExecutable", STANDIN_FOLDER "/whisper-cli"}}}}));
-    // A person saying "go forward ten meters".
-    const QString speech = scratchPath("goforward.wav");
-    runTool("sox", {"-t", "raw", "-r", "16000", "-e", "signed", "-b", "16", "-c", "1",
-                    "/usr/share/pocketsphinx/test/data/goforward.raw", speech});
     // An idle sink renders two seconds at a time; a listener keeps it in step.
     QProcess listener;
     listener.setStandardOutputFile(QProcess::nullDevice());
@@ -93,7 +89,7 @@ TEST(FirstRun, FromTheQuestionThroughAPracticeDictationToTheMainWindow) {
             eventually([&] { return member(storedSettings(settingsFile), "resumeAt") == "onb:practice"; }));
 
         keyDown(Key::rightAlt);
-        QProcess::execute("paplay", {"--device=" + qEnvironmentVariable("TOVRIN_MICROPHONE_SINK"), speech});
+        speakIntoMicrophone();
         keyUp(Key::rightAlt);
         ASSERT_TRUE(first.prints("tryit: memoChanged=true focus=true")) << first.printed.toStdString();
         EXPECT_TRUE(first.printed.contains("tryit: pasteReady=true pasted=true focus=true"));

@@ -5,7 +5,6 @@
 #include "app/ui/layout.h"
 #include "tests/pages/shown_page.h"
 
-#include <QMenu>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -24,21 +23,6 @@ struct AboutPageTest : ShownPageTest {
                            controller, [this] { ++phoneOpened; }, parent);
                    },
                    language, palette);
-    }
-
-    /// Opens the drop-down and clicks the item with that label.
-    void choose(const QString& key, const QString& label) {
-        click(key);
-        QMenu* menu = find<DropdownBase>(key)->menu();
-        ASSERT_TRUE(menu);
-        for (QAction* action : menu->actions()) {
-            if (action->text() == label) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                settle();
-                return;
-            }
-        }
-        FAIL() << "no item " << label.toStdString();
     }
 
     QString routeSubtitle() const { return find<SettingRow>("about.route")->subtitleText()->text(); }
@@ -112,13 +96,13 @@ TEST_F(AboutPageTest, TheInterfaceLanguageTakesTheDictationLanguageAlong) {
     openPage();
     EXPECT_EQ(find<DropdownBase>("settings.language")->currentLabel(), "한국어");
 
-    choose("settings.language", "Deutsch");
+    choose(find<DropdownBase>("settings.language"), "Deutsch");
     settleSaves();
     EXPECT_EQ(controller.settings().appLanguage, "de");
     EXPECT_EQ(controller.settings().language, "de");
     EXPECT_EQ(savedSettings()["appLanguage"], "de");
 
-    choose("settings.language", "Use system language");
+    choose(find<DropdownBase>("settings.language"), "Use system language");
     EXPECT_EQ(controller.settings().appLanguage, "system");
     EXPECT_EQ(controller.settings().language, nameOf(resolveLanguageSetting("system").language));
 }
@@ -140,7 +124,7 @@ TEST_F(AboutPageTest, SwitchesAndAppearanceStoreWhatTheyShow) {
     ASSERT_FALSE(host.callsOf("setLaunchAtLogin").empty());
     EXPECT_EQ(host.callsOf("setLaunchAtLogin").back()["enabled"], true);
 
-    choose("settings.appearance", "Light");
+    choose(find<DropdownBase>("settings.appearance"), "Light");
     EXPECT_EQ(controller.settings().appearance, "light");
     EXPECT_EQ(find<DropdownBase>("settings.appearance")->currentLabel(), "Light");
 }

@@ -102,7 +102,7 @@ TEST_F(Screenshots, EveryPage) {
     host.answer("isAccessibilityTrusted", true);
     host.answer("microphoneStatus", "authorized");
     await(controller.refreshPermissions());
-    replaceFile(model, "lmgg" + QByteArray(60, '\0'));
+    replaceFile(model, fakeModelBytes());
     applySettings([&](Settings& settings) {
         settings.aiConsent = "granted";
         settings.engine.whisperModelPath = model;

@@ -53,20 +53,6 @@ struct ShownPageTest : WithBackend, ControllerTest {
         ControllerTest::TearDown();
     }
 
-    /// Starts with a usable model and speech program, English texts and the given settings on top.
-    void begin(const Json& extra = Json::object()) {
-        replaceFile(model, "lmgg" + QByteArray(60, '\0'));
-        createPrivateFolder(scratchPath("tmp"));
-        Json settings = {{"appLanguage", "en"},
-                         {"language", "en"},
-                         {"onboardingDone", true},
-                         {"engine", {{"whisperModelPath", model}, {"whisperExecutable", cli}}}};
-        settings.update(extra, true);
-        writeSettings(settings);
-        startUp();
-        applyLanguageSetting(controller.settings());
-    }
-
     /// The texts of code without a view, which pages built before their window read too.
     static void setCurrentLanguage(AppLanguage language) {
         applyLanguageSetting(
@@ -226,7 +212,9 @@ struct ShownPageTest : WithBackend, ControllerTest {
         settle();
     }
     void pressReturn(const QString& key) const {
-        QTest::keyClick(find(key), Qt::Key_Return);
+        QWidget* widget = find(key);
+        ASSERT_TRUE(widget) << "no " << key.toStdString();
+        QTest::keyClick(widget, Qt::Key_Return);
         settle();
     }
 
@@ -280,7 +268,6 @@ struct ShownPageTest : WithBackend, ControllerTest {
         return all;
     }
 
-    QString model = scratchPath("models/model.bin");
     QString cli = writeScript("bin/whisper-cli", "exit 9");
     MenuBarWriter writer{folder + "/menubar.json"};
     std::unique_ptr<MenuBarController> menu;

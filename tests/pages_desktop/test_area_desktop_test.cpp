@@ -25,7 +25,7 @@ Task<ProcessResult> sayTheTranscript(Command /*command*/) {
 
 struct TestAreaOnTheDesktop : testing::Test {
     TestAreaOnTheDesktop() {
-        replaceFile(folder + "/model.bin", "lmgg" + QByteArray(60, '\0'));
+        replaceFile(folder + "/model.bin", fakeModelBytes());
         createPrivateFolder(scratchPath("tmp"));
         replaceFile(folder + "/settings.json",
                     encodeJson(Json{{"appLanguage", "en"},

@@ -1,9 +1,11 @@
-// Not a test: pictures of the shell's screens for a person to look at. Run with
-// --gtest_also_run_disabled_tests and TOVRIN_SHOTS set to a folder.
+// Not a check: with TOVRIN_SCREENSHOTS set to a folder, pictures of the shell's screens there, for a
+// person to look at.
 #include "app/ui/app_style.h"
 #include "tests/shell/shell_fixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QStyleFactory>
 
 namespace tovrin::test {
 namespace {
@@ -14,12 +16,27 @@ struct Shot {
     std::optional<NavSection> section;
 };
 
-TEST_F(ShellTest, DISABLED_Screenshots) {
-    const QString folder = qEnvironmentVariable("TOVRIN_SHOTS");
-    ASSERT_FALSE(folder.isEmpty());
+struct ShellScreenshots : ShellTest {
+    /// As the program draws them: its style, its scroll bars and menus; and back to the tests' look after.
+    void SetUp() override {
+        ShellTest::SetUp();
+        if (qEnvironmentVariable("TOVRIN_SCREENSHOTS").isEmpty())
+            GTEST_SKIP() << "TOVRIN_SCREENSHOTS names no folder";
+        installAppLook(darkPalette);
+    }
+
+    void TearDown() override {
+        ShellTest::TearDown();
+        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        QApplication::setFont(testFont);
+    }
+
+    const QFont testFont = QApplication::font();
+};
+
+TEST_F(ShellScreenshots, OfEveryScreen) {
+    const QString folder = qEnvironmentVariable("TOVRIN_SCREENSHOTS");
     QDir().mkpath(folder);
-    // As the program draws them: its style, its scroll bars and menus.
-    installAppLook(darkPalette);
     const std::vector<Shot> shots{
         {"consent", Json::object(), {}},
         {"onboarding", {{"aiConsent", "granted"}}, {}},
@@ -55,10 +72,6 @@ TEST_F(ShellTest, DISABLED_Screenshots) {
                 for (const QSize size : {QSize(760, 520), QSize(880, 600), QSize(1200, 800)}) {
                     root->resize(size);
                     settle();
-                    if (qEnvironmentVariableIsSet("TOVRIN_SHOTS_DEBUG"))
-                        for (QWidget* w : root->homeView()->findChildren<QWidget*>())
-                            if (w->isVisibleTo(root.get()))
-                                qInfo() << w->metaObject()->className() << w->objectName() << w->geometry();
                     root->grab().save(QString("%1/%2-%3-%4-%5.png")
                                           .arg(folder, shot.name, language, appearance)
                                           .arg(size.width()));

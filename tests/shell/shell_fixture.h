@@ -2,32 +2,23 @@
 // window of the main window's size. Animations run on a clock that the test moves.
 #pragma once
 
-#include "app/core/app_controller.h"
 #include "app/menubar/menubar_controller.h"
 #include "app/shell/root_app.h"
 #include "app/ui/motion.h"
-#include "tests/support/fake_host.h"
-#include "tests/support/fake_recorder.h"
-#include "tests/support/manual_clock.h"
-#include "tests/support/memory_keychain.h"
-#include "tests/support/support.h"
-#include "toolkit/files.h"
+#include "tests/core/controller_fixture.h"
 
 #include <QAbstractButton>
 #include <QTest>
 
 namespace tovrin::test {
 
-struct ShellTest : testing::Test {
+struct ShellTest : ControllerTest {
     void TearDown() override {
         root.reset();
         settle();
+        await(menu.prefsWritten());
+        ControllerTest::TearDown();
     }
-
-    void writeSettings(const Json& object) const {
-        replaceFile(folder + "/settings.json", encodeJson(object));
-    }
-    Json savedSettings() const { return parseJson(readFile(folder + "/settings.json")); }
 
     /// Settings of a user who is past the first run, with these on top.
     static Json pastFirstRun(const Json& extra = Json::object()) {
@@ -75,26 +66,8 @@ struct ShellTest : testing::Test {
     /// Lets every animation run to its end.
     void finishAnimations() { frames.advance(1s); }
 
-    QString folder = scratchPath("support");
-    FakeHost host;
-    NativeBridge bridge{host.messenger()};
-    MemoryKeychain keychain;
-    /// The local model's manager, when a test wants one.
-    std::function<std::unique_ptr<ModelManager>()> makeModels;
-    FakeRecorder audio;
-    ManualClock clock;
     ManualClock frames;
     ScopedAnimationClock animationClockInUse{frames};
-    RecorderService recorder{audio, defaultLevelFloor, clock};
-    SettingsStore settingsStore{folder};
-    HistoryStore historyStore{folder, clock};
-    AppController controller{{bridge, historyStore, SecureStore(keychain), nullptr, recorder, settingsStore},
-                             {
-                                 .clock = &clock,
-                                 .soundPlayer = {},
-                                 .createModelManager = [this] { return makeModels ? makeModels() : nullptr; },
-                                 .temporaryFolder = scratchPath("tmp"),
-                             }};
     MenuBarWriter writer{folder + "/menubar.json"};
     MenuBarController menu{controller, bridge, recorder, writer};
     std::unique_ptr<RootApp> root;

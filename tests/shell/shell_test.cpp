@@ -16,7 +16,7 @@ namespace {
 struct MainShellTest : ShellTest {
     /// With a model and a speech program, so that dictation is ready.
     void startReady(Json extra = Json::object()) {
-        replaceFile(folder + "/model.bin", "lmgg" + QByteArray(60, '\0'));
+        replaceFile(folder + "/model.bin", fakeModelBytes());
         extra["engine"] = {{"stt", "whisper"},
                            {"whisperModelPath", folder + "/model.bin"},
                            {"whisperExecutable", writeScript("whisper-cli", "exit 0")}};

@@ -275,9 +275,7 @@ TEST_F(Server, TheStandInWrapsLongTextsOnlyWithWordTimingsAndTheCleaningUndoesIt
         std::make_shared<WhisperServer>(standIn("whisper-server"), dummyModel(), real({freePort()}));
     ASSERT_TRUE(await(server->ensureStarted()));
     const QByteArray once = readFile(goForwardRecording()).sliced(44);
-    const QByteArray samples = once + once + once + once;
-    QByteArray wav = silentWav(samples.size() / 2);
-    wav.replace(44, samples.size(), samples);
+    const QByteArray wav = wavOf(once + once + once + once);
 
     // As an older request asked: word timings on, and no word boundaries.
     MultipartForm form;

@@ -17,17 +17,21 @@ inline QString standIn(const QString& program) {
 inline QString dummyModel() {
     QString path = scratchPath("models/ggml-test.bin");
     createPrivateFolder(parentFolder(path));
-    writeFile(path, "lmgg" + QByteArray(60, '\0'));
+    writeFile(path, fakeModelBytes());
     return path;
+}
+
+/// 16-bit mono samples at 16 kHz in a WAV file's framing.
+inline QByteArray wavOf(const QByteArray& samples) {
+    QByteArray wav = silentWav(samples.size() / 2);
+    wav.replace(44, samples.size(), samples);
+    return wav;
 }
 
 /// "go forward ten meters", spoken by a person, as 16 kHz mono WAV.
 inline QString goForwardRecording() {
-    const QByteArray samples = readFile("/usr/share/pocketsphinx/test/data/goforward.raw");
-    QByteArray wav = silentWav(samples.size() / 2);
-    wav.replace(44, samples.size(), samples);
     QString path = scratchPath("goforward.wav");
-    writeFile(path, wav);
+    writeFile(path, wavOf(readFile("/usr/share/pocketsphinx/test/data/goforward.raw")));
     return path;
 }
 

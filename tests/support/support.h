@@ -46,6 +46,11 @@ TimePoint setAsideTime(const QString& path);
 /// Writes an executable shell script below the scratch folder and gives its path.
 QString writeScript(const QString& name, const QString& body);
 
+/// What a model file holds for a test that runs no real speech program: enough to pass for one.
+inline QByteArray fakeModelBytes() {
+    return "lmgg" + QByteArray(60, '\0');
+}
+
 /// Collects what is printed on the console while it lives.
 class ConsoleCapture {
 public:

@@ -61,4 +61,9 @@ QByteArray runTool(const QString& program, const QStringList& arguments) {
     return tool.readAllStandardOutput();
 }
 
+void speakIntoMicrophone() {
+    runTool("paplay", {"--device=" + qEnvironmentVariable("TOVRIN_MICROPHONE_SINK"), "--raw", "--rate=16000",
+                       "--channels=1", "--format=s16le", "/usr/share/pocketsphinx/test/data/goforward.raw"});
+}
+
 } // namespace tovrin::test

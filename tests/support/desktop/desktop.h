@@ -33,4 +33,7 @@ void copyToClipboard(const QByteArray& data, const QString& type = "UTF8_STRING"
 /// Runs a program to its end and gives its output.
 QByteArray runTool(const QString& program, const QStringList& arguments);
 
+/// A person saying "go forward ten meters" into the virtual microphone; returns once they are done.
+void speakIntoMicrophone();
+
 } // namespace tovrin::test
