@@ -134,6 +134,8 @@ public:
     /// Only with AI consent. Fails with the keychain's error.
     Task<std::optional<QString>> personalOpenAiKey() const;
     bool openAiKeyMissing(bool managedCanPolish) const;
+    /// Whether to warn of the missing key: without managed services only when a polish would use it.
+    bool openAiKeyNeeded(bool managedCanPolish) const;
 
     // Polishing set-up, in controller_polish.cpp
 

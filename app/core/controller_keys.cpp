@@ -72,4 +72,14 @@ bool AppController::openAiKeyMissing(bool managedCanPolish) const {
     return !managedCanPolish && !storedKeys_.contains(ApiProvider::openai);
 }
 
+bool AppController::openAiKeyNeeded(bool managedCanPolish) const {
+    if (!openAiKeyMissing(managedCanPolish))
+        return false;
+    // Without a backend the key is the only way to polish, and it is never used without consent or
+    // with polishing off: a warning then would be false, for the many who dictate without polishing.
+    if (managed_ != nullptr)
+        return true;
+    return settings_ && settings_->aiConsentGranted() && settings_->engine.refine != RefineEngineId::noop;
+}
+
 } // namespace tovrin

@@ -204,7 +204,7 @@ std::optional<MenubarNotice> pickNotice(const MenuSnapshot& s) {
         return MenubarNotice::microphone;
     if (s.secureInput.blocked && s.prefs.dictationEnabled)
         return MenubarNotice::secureInput;
-    if (s.openAiKeyMissing)
+    if (s.openAiKeyNeeded)
         return MenubarNotice::openaiKey;
     return std::nullopt;
 }

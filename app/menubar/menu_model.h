@@ -47,6 +47,8 @@ struct MenuSnapshot {
     QString microphoneStatus = "notDetermined";
     bool refineAvailable = false;
     bool openAiKeyMissing = false;
+    /// Missing, and a polish would use it: only then does the menu warn of it.
+    bool openAiKeyNeeded = false;
     bool refineOn = false;
     /// The output of the newest dictations, newest first.
     QStringList recentTexts;

@@ -80,6 +80,7 @@ MenuSnapshot MenuBarController::takeMenuSnapshot() const {
     const Settings& settings = controller_.hasSettings() ? controller_.settings() : unloaded;
     const ManagedServices* managed = controller_.managed();
     const ModelManager* models = controller_.existingModelManager();
+    const bool managedCanPolish = managed != nullptr && managedRefineAvailable(*managed);
 
     MenuSnapshot snapshot{
         .appName =
@@ -92,8 +93,8 @@ MenuSnapshot MenuBarController::takeMenuSnapshot() const {
         .accessibilityTrusted = controller_.accessibilityTrusted(),
         .microphoneStatus = controller_.microphoneStatus(),
         .refineAvailable = controller_.refineAvailable(),
-        .openAiKeyMissing =
-            controller_.openAiKeyMissing(managed != nullptr && managedRefineAvailable(*managed)),
+        .openAiKeyMissing = controller_.openAiKeyMissing(managedCanPolish),
+        .openAiKeyNeeded = controller_.openAiKeyNeeded(managedCanPolish),
         .refineOn = settings.engine.refine != RefineEngineId::noop,
         .inputDevices = inputDevices_,
         .appLanguageSetting = settings.appLanguage,

@@ -112,8 +112,9 @@ void RefinePage::refresh() {
     scaffold_->setSubtitle(t.cleansUpBeforeInsert());
 
     const bool managedCanPolish = controller_.managed() && managedRefineAvailable(*controller_.managed());
-    p.needKey->setVisible(polishing && controller_.openAiKeyMissing(managedCanPolish));
-    p.needKey->setText(t.monthlyUsageUsedUp());
+    p.needKey->setVisible(polishing && controller_.openAiKeyNeeded(managedCanPolish));
+    // Without a backend there is no included usage to have used up.
+    p.needKey->setText(controller_.managed() ? t.monthlyUsageUsedUp() : t.addOpenaiKey());
 
     p.consentRow->setTitle(t.sendAiFeaturesOpenai());
     p.consentRow->setSubtitle(settings.aiConsentGranted() ? t.dataSentToOpenAi() : t.nothingSentToOpenAi());

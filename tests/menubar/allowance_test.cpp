@@ -57,5 +57,13 @@ TEST_F(Allowance, APersonalKeyHidesIt) {
     EXPECT_EQ(noticeFor(usageJson(100)), std::nullopt);
 }
 
+TEST_F(Allowance, WithABackendTheMissingKeyIsWarnedOfOnceTheIncludedUsageRunsOut) {
+    // Whatever the consent and polishing: the settings are not even loaded here.
+    services->backend().applyUsageStatus(usageJson(10));
+    EXPECT_FALSE(controller.openAiKeyNeeded(managedRefineAvailable(*services)));
+    services->backend().applyUsageStatus(usageJson(100));
+    EXPECT_TRUE(controller.openAiKeyNeeded(managedRefineAvailable(*services)));
+}
+
 } // namespace
 } // namespace tovrin::test

@@ -151,8 +151,17 @@ TEST(MenuStates, EachStateHasItsIconStatusAndNotice) {
          MenubarIcon::warning, "Permission needed — Accessibility", "⚠︎ Turn on Accessibility…"},
         {"no microphone", [](MenuSnapshot& s) { s.microphoneStatus = "notDetermined"; }, MenubarIcon::warning,
          "Permission needed — Microphone", "⚠︎ Allow the microphone…"},
-        {"no key", [](MenuSnapshot& s) { s.openAiKeyMissing = true; }, MenubarIcon::warning,
-         "Ready · Right Option", "Add your OpenAI key…"},
+        {"no key, and a polish would use one",
+         [](MenuSnapshot& s) {
+             s.openAiKeyMissing = true;
+             s.openAiKeyNeeded = true;
+         },
+         MenubarIcon::warning, "Ready · Right Option", "Add your OpenAI key…"},
+        {"no key, and nothing would use one",
+         [](MenuSnapshot& s) { s.openAiKeyMissing = true; },
+         MenubarIcon::idle,
+         "Ready · Right Option",
+         {}},
         {"no model",
          [](MenuSnapshot& s) { s.missingPart = DictationIssue::model; },
          MenubarIcon::warning,
@@ -220,6 +229,8 @@ TEST(MenuStates, ABusyDictationCanBeCancelled) {
 TEST(MenuStates, TheKeyItemAppearsUnlessTheNoticeAsksForTheKey) {
     MenuSnapshot snapshot = wellSnapshot();
     snapshot.openAiKeyMissing = true;
+    EXPECT_TRUE(findItem(buildMenu(snapshot, english()).items, "addKey"));
+    snapshot.openAiKeyNeeded = true;
     EXPECT_FALSE(findItem(buildMenu(snapshot, english()).items, "addKey"));
     snapshot.accessibilityTrusted = false;
     const MenuModel menu = buildMenu(snapshot, english());

@@ -218,7 +218,7 @@ TEST_F(MenuBarTest, SwitchingDictationOffCancelsTheRecordingFirst) {
 TEST_F(MenuBarTest, AMissingModelLeadsToTheDictationSettings) {
     writeSettings({{"engine", {{"stt", "whisper"}, {"whisperModelPath", folder + "/none.bin"}}}});
     startAll();
-    EXPECT_EQ(lastMenu()["items"][1], Json::parse(R"({"id": "model", "title": "Dictation file needed"})"));
+    EXPECT_EQ(lastMenu()["items"][0], Json::parse(R"({"id": "model", "title": "Dictation file needed"})"));
     EXPECT_EQ(lastMenu()["icon"], "warning");
     int shown = 0;
     controller.showDictationSection = [&shown] { ++shown; };
@@ -283,6 +283,26 @@ TEST_F(MenuBarTest, PolishingIsSwitchedOnlyWhereItIsAvailable) {
     click("refine");
     EXPECT_EQ(controller.settings().engine.refine, RefineEngineId::noop);
     EXPECT_EQ(sentItem("refine"), Json::parse(R"({"id": "refine", "title": "Polish on"})"));
+}
+
+TEST_F(MenuBarTest, WithoutABackendTheMissingKeyIsWarnedOfOnlyWhenAPolishWouldUseIt) {
+    startAll();
+    EXPECT_EQ(lastMenu()["icon"], "idle");
+    EXPECT_TRUE(sentItem("notice").is_null());
+    EXPECT_EQ(sentItem("addKey"), Json::parse(R"({"id": "addKey", "title": "Add your OpenAI key…"})"));
+
+    await(controller.applySettings(
+        controller.settings().copyWith([](Settings& s) { s.aiConsent = "granted"; })));
+    settle();
+    EXPECT_EQ(lastMenu()["icon"], "warning");
+    EXPECT_EQ(sentItem("notice"), Json::parse(R"({"id": "notice", "title": "Add your OpenAI key…"})"));
+    EXPECT_TRUE(sentItem("addKey").is_null());
+
+    await(controller.applySettings(controller.settings().copyWithEngine(
+        [](EngineSettings& engine) { engine.refine = RefineEngineId::noop; })));
+    settle();
+    EXPECT_EQ(lastMenu()["icon"], "idle");
+    EXPECT_TRUE(sentItem("notice").is_null());
 }
 
 TEST_F(MenuBarTest, RecentDictationsAreCopiedByTheirPlaceNow) {
@@ -370,7 +390,8 @@ TEST_F(MenuBarTest, SecureInputReportsShowUntilTheHostLiftsThem) {
                               "enabled": false})"));
     EXPECT_EQ(lastMenu()["icon"], "warning");
     host.send("secureInputChanged", {{"blocked", false}});
-    EXPECT_EQ(lastMenu()["items"][0], Json::parse(R"({"id": "notice", "title": "Add your OpenAI key…"})"));
+    EXPECT_EQ(lastMenu()["items"][0], Json::parse(R"({"title": "Ready · Right Option", "enabled": false})"));
+    EXPECT_EQ(lastMenu()["icon"], "idle");
 }
 
 } // namespace

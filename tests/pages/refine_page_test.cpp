@@ -57,11 +57,14 @@ TEST_F(RefinePageTest, WithPolishingOffTheRestIsShownButDisabledAndNoKeyIsAskedF
     EXPECT_EQ(find<QAbstractButton>("refine.advanced")->text(), "Advanced");
 }
 
-TEST_F(RefinePageTest, PolishingWithoutAnyWayToRunItAsksForAKeyUntilOneIsStored) {
-    begin({{"aiConsent", "granted"}});
+TEST_F(RefinePageTest, WithoutABackendAKeyIsAskedForOnlyWhenAPolishWouldUseIt) {
+    begin({{"aiConsent", "declined"}});
     open();
+    EXPECT_FALSE(showing("refine.needKey"));
+    click(find("aiConsentSwitch"));
     ASSERT_TRUE(showing("refine.needKey"));
-    EXPECT_EQ(find<Notice>("refine.needKey")->text()->text().left(33), "You've used this month's included");
+    // There is no included usage in such a build, so none can be used up.
+    EXPECT_EQ(find<Notice>("refine.needKey")->text()->text(), "Add your OpenAI key…");
     await(controller.saveOpenAiKey("sk-test"));
     settle();
     EXPECT_FALSE(showing("refine.needKey"));
@@ -74,14 +77,15 @@ struct RefinePageWithBackend : RefinePageTest {
 TEST_F(RefinePageWithBackend, AsksForAKeyAsSoonAsTheIncludedUsageRunsOut) {
     std::atomic<int> used = 0;
     backend->peer.on("GET /v1/quota", [&used](const PeerRequest&) { return jsonReply(usageJson(used)); });
-    begin({{"aiConsent", "granted"}});
+    begin({{"aiConsent", "declined"}});
     await(backend->services->refreshUsage());
     open();
     EXPECT_FALSE(showing("refine.needKey"));
     used = 100;
     await(backend->services->refreshUsage());
     settle();
-    EXPECT_TRUE(showing("refine.needKey"));
+    ASSERT_TRUE(showing("refine.needKey"));
+    EXPECT_EQ(find<Notice>("refine.needKey")->text()->text().left(33), "You've used this month's included");
 }
 
 TEST_F(RefinePageTest, TheConsentSwitchStoresGrantedOrDeclinedAndTheTranslationTarget) {
