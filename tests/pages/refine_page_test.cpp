@@ -65,6 +65,7 @@ TEST_F(RefinePageTest, WithoutABackendAKeyIsAskedForOnlyWhenAPolishWouldUseIt) {
     ASSERT_TRUE(showing("refine.needKey"));
     // There is no included usage in such a build, so none can be used up.
     EXPECT_EQ(find<Notice>("refine.needKey")->text()->text(), "Add your OpenAI key…");
+    screenshot("refine-needKey");
     await(controller.saveOpenAiKey("sk-test"));
     settle();
     EXPECT_FALSE(showing("refine.needKey"));
