@@ -5,10 +5,11 @@
 #include "app/onboarding/keyboard_guide.h"
 #include "app/onboarding/onboarding_parts.h"
 #include "app/ui/buttons.h"
-#include "app/ui/layout.h"
 #include "app/ui/shell_frame.h"
 #include "app/ui/toast.h"
+#include "app/ui/vertical_scroll.h"
 #include "app/ui/voice_orb.h"
+#include "app/ui/widget_opacity.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,9 +4,11 @@
 #include "app/l10n/localizations.h"
 #include "app/onboarding/onboarding_parts.h"
 #include "app/ui/buttons.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
+#include "app/ui/notice.h"
 #include "app/ui/shell_frame.h"
+#include "app/ui/staggered_entrance.h"
+#include "app/ui/status_dot.h"
+#include "app/ui/text.h"
 #include "app/ui/voice_orb.h"
 
 #include <QEvent>

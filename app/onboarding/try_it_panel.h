@@ -5,7 +5,9 @@
 #include "app/onboarding/key_locator.h"
 #include "app/onboarding/live_text.h"
 #include "app/onboarding/try_it_session.h"
-#include "app/ui/layout.h"
+#include "app/ui/notice.h"
+#include "app/ui/status_dot.h"
+#include "app/ui/text.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>

@@ -3,8 +3,12 @@
 #include "app/backend/managed_services.h"
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
+#include "app/ui/dropdown.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/setting_row.h"
+#include "app/ui/settings_section.h"
+#include "app/ui/text.h"
+#include "app/ui/toggle_switch.h"
 #include "app/ui/voice_orb.h"
 
 #include <QBoxLayout>

@@ -5,10 +5,16 @@
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
 #include "app/ui/buttons.h"
-#include "app/ui/controls.h"
 #include "app/ui/dialog.h"
+#include "app/ui/field_frame.h"
 #include "app/ui/flow_layout.h"
-#include "app/ui/layout.h"
+#include "app/ui/notice.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/setting_row.h"
+#include "app/ui/settings_section.h"
+#include "app/ui/stacks.h"
+#include "app/ui/text.h"
+#include "app/ui/text_field.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -3,11 +3,11 @@
 #include "app/agents/config_text.h"
 #include "app/l10n/localizations.h"
 #include "app/ui/buttons.h"
-#include "app/ui/layout.h"
 #include "app/ui/palette.h"
 #include "app/ui/selectable_text.h"
 #include "app/ui/surfaces.h"
 #include "app/ui/text.h"
+#include "app/ui/vertical_scroll.h"
 
 #include <QBoxLayout>
 #include <QScrollArea>

@@ -7,9 +7,14 @@
 #include "app/pages/api_keys_dialog.h"
 #include "app/pages/voice_picker.h"
 #include "app/platform/desktop.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/setting_row.h"
+#include "app/ui/settings_section.h"
+#include "app/ui/status_dot.h"
+#include "app/ui/text.h"
 #include "app/ui/toast.h"
+#include "app/ui/toggle_switch.h"
+#include "app/ui/widget_opacity.h"
 
 #include <QBoxLayout>
 #include <QFile>

@@ -5,9 +5,10 @@
 #include "app/platform/configuration.h"
 #include "app/platform/desktop.h"
 #include "app/ui/buttons.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
 #include "app/ui/shell_frame.h"
+#include "app/ui/status_dot.h"
+#include "app/ui/text.h"
+#include "app/ui/vertical_scroll.h"
 
 #include <QBoxLayout>
 #include <QScrollArea>

@@ -3,8 +3,11 @@
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
 #include "app/ui/buttons.h"
-#include "app/ui/controls.h"
 #include "app/ui/dialog.h"
+#include "app/ui/field_frame.h"
+#include "app/ui/setting_row.h"
+#include "app/ui/settings_section.h"
+#include "app/ui/text_field.h"
 #include "app/ui/toast.h"
 
 #include <QBoxLayout>

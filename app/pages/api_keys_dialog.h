@@ -7,7 +7,8 @@
 #include <QWidget>
 
 #include "app/platform/secure_store.h"
-#include "app/ui/layout.h"
+#include "app/ui/setting_row.h"
+#include "app/ui/text_field.h"
 #include "toolkit/task.h"
 
 #include <functional>

@@ -6,8 +6,19 @@
 #include "app/pages/dictation_test_area.h"
 #include "app/pages/model_card.h"
 #include "app/settings/local_engine_files.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
+#include "app/ui/disclosure.h"
+#include "app/ui/dropdown.h"
+#include "app/ui/field_frame.h"
+#include "app/ui/key_cap.h"
+#include "app/ui/notice.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/setting_row.h"
+#include "app/ui/settings_section.h"
+#include "app/ui/stacks.h"
+#include "app/ui/status_dot.h"
+#include "app/ui/text.h"
+#include "app/ui/text_field.h"
+#include "app/ui/toggle_switch.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -3,8 +3,8 @@
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
 #include "app/ui/buttons.h"
-#include "app/ui/layout.h"
 #include "app/ui/round_button.h"
+#include "app/ui/settings_section.h"
 #include "app/ui/text_area.h"
 
 #include <QApplication>

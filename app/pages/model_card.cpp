@@ -3,7 +3,7 @@
 #include "app/dictation/speech/model_manager.h"
 #include "app/l10n/localizations.h"
 #include "app/ui/buttons.h"
-#include "app/ui/layout.h"
+#include "app/ui/notice.h"
 #include "app/ui/progress_bar.h"
 
 #include <QEvent>

@@ -3,11 +3,15 @@
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
 #include "app/platform/desktop.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
+#include "app/ui/notice.h"
+#include "app/ui/page_scaffold.h"
 #include "app/ui/qr_code.h"
+#include "app/ui/setting_row.h"
+#include "app/ui/settings_section.h"
 #include "app/ui/surfaces.h"
+#include "app/ui/text.h"
 #include "app/ui/toast.h"
+#include "app/ui/toggle_switch.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

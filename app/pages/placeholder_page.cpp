@@ -1,7 +1,8 @@
 #include "app/pages/placeholder_page.h"
 
 #include "app/l10n/localizations.h"
-#include "app/ui/layout.h"
+#include "app/ui/empty_state.h"
+#include "app/ui/page_scaffold.h"
 
 #include <QBoxLayout>
 

@@ -6,8 +6,13 @@
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
 #include "app/pages/tone_rules_section.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
+#include "app/ui/dropdown.h"
+#include "app/ui/notice.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/setting_row.h"
+#include "app/ui/settings_section.h"
+#include "app/ui/stacks.h"
+#include "app/ui/toggle_switch.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -2,9 +2,15 @@
 
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
-#include "app/ui/controls.h"
+#include "app/ui/disclosure.h"
+#include "app/ui/dropdown.h"
+#include "app/ui/field_frame.h"
 #include "app/ui/flow_layout.h"
-#include "app/ui/layout.h"
+#include "app/ui/settings_section.h"
+#include "app/ui/term_chip.h"
+#include "app/ui/text.h"
+#include "app/ui/text_field.h"
+#include "app/ui/widget_opacity.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

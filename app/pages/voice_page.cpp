@@ -2,7 +2,8 @@
 
 #include "app/l10n/localizations.h"
 #include "app/pages/voice_picker.h"
-#include "app/ui/layout.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/settings_section.h"
 
 #include <QBoxLayout>
 

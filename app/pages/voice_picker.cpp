@@ -3,8 +3,11 @@
 #include "app/audio/guide_voice_player.h"
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
+#include "app/ui/disclosure.h"
+#include "app/ui/segmented_toggle.h"
+#include "app/ui/staggered_entrance.h"
+#include "app/ui/term_chip.h"
+#include "app/ui/text.h"
 #include "app/ui/toast.h"
 
 #include <QBoxLayout>

@@ -3,7 +3,9 @@
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
 #include "app/menubar/menu_model.h"
-#include "app/ui/controls.h"
+#include "app/ui/focus_ring.h"
+#include "app/ui/status_dot.h"
+#include "app/ui/text.h"
 #include "app/ui/voice_orb.h"
 
 #include <QBoxLayout>

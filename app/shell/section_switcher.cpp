@@ -1,6 +1,7 @@
 #include "app/shell/section_switcher.h"
 
-#include "app/ui/layout.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/widget_opacity.h"
 
 #include <QCoreApplication>
 

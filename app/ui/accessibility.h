@@ -1,13 +1,14 @@
-// What assistive technologies are told about the controls that Qt has no interface for: a drop-down is
-// a combo box with a value, a disclosure header a button that expands.
+// What assistive technologies need of the controls that Qt has no interface for.
 #pragma once
+
+#include <QAccessible>
 
 namespace tovrin {
 
-/// Installs the interfaces once; every such control calls it.
-void installAccessibleControls();
+/// Installs a factory of accessible interfaces once, however often a control asks for it.
+void installAccessibleFactory(QAccessible::InterfaceFactory factory);
 
-/// The dynamic property that marks a disclosure's header.
-inline constexpr const char* disclosureHeaderProperty = "disclosureOpen";
+/// Tells assistive technologies that the control was expanded or collapsed.
+void announceExpansion(QObject* control);
 
 } // namespace tovrin

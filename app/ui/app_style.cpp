@@ -1,6 +1,5 @@
 #include "app/ui/app_style.h"
 
-#include "app/ui/controls.h"
 #include "app/ui/icons.h"
 #include "app/ui/text_style.h"
 

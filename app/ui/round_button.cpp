@@ -1,5 +1,6 @@
 #include "app/ui/round_button.h"
 
+#include "app/ui/focus_ring.h"
 #include "app/ui/progress_bar.h"
 
 #include <QEvent>

@@ -1,4 +1,5 @@
 #include "app/ui/surfaces.h"
+#include "app/ui/focus_ring.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "app/ui/text_area.h"
 
-#include "app/ui/controls.h"
 #include "app/ui/motion.h"
+#include "app/ui/text_field.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,9 +1,11 @@
 #include "app/ui/toast.h"
 
 #include "app/ui/buttons.h"
-#include "app/ui/layout.h"
+#include "app/ui/focus_ring.h"
 #include "app/ui/shadow.h"
+#include "app/ui/stacks.h"
 #include "app/ui/text.h"
+#include "app/ui/widget_opacity.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -1,8 +1,9 @@
 #include "app/pages/about_page.h"
 
 #include "app/l10n/localizations.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
+#include "app/ui/dropdown.h"
+#include "app/ui/setting_row.h"
+#include "app/ui/toggle_switch.h"
 #include "tests/pages/shown_page.h"
 
 #include <QSignalSpy>

@@ -2,7 +2,8 @@
 #include "app/pages/account_page.h"
 #include "app/ui/buttons.h"
 #include "app/ui/dialog.h"
-#include "app/ui/layout.h"
+#include "app/ui/notice.h"
+#include "app/ui/setting_row.h"
 #include "tests/pages/shown_page.h"
 
 #include <QInputMethodEvent>

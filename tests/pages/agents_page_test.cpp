@@ -2,9 +2,8 @@
 
 #include "app/pages/agent_change_dialog.h"
 #include "app/pages/api_keys_dialog.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
 #include "app/ui/selectable_text.h"
+#include "app/ui/setting_row.h"
 #include "app/ui/text.h"
 #include "app/ui/toast.h"
 #include "tests/agents/agent_home.h"

@@ -1,7 +1,7 @@
 #include "app/pages/api_keys_dialog.h"
 #include "app/ui/buttons.h"
-#include "app/ui/controls.h"
 #include "app/ui/dialog.h"
+#include "app/ui/settings_section.h"
 #include "tests/pages/shown_page.h"
 
 #include <QClipboard>

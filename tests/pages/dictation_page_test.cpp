@@ -1,8 +1,14 @@
 #include "app/pages/dictation_page.h"
 #include "app/pages/dictation_test_area.h"
 #include "app/settings/local_engine_files.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
+#include "app/ui/disclosure.h"
+#include "app/ui/dropdown.h"
+#include "app/ui/key_cap.h"
+#include "app/ui/notice.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/setting_row.h"
+#include "app/ui/text.h"
+#include "app/ui/toggle_switch.h"
 #include "tests/pages/shown_page.h"
 
 #include <QMenu>

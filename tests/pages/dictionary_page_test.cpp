@@ -1,6 +1,6 @@
 #include "app/pages/dictionary_page.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/term_chip.h"
 #include "tests/pages/shown_page.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,11 @@
 #include "app/pages/history_page.h"
 #include "app/ui/buttons.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
+#include "app/ui/dropdown.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/segmented_toggle.h"
+#include "app/ui/settings_section.h"
+#include "app/ui/status_dot.h"
+#include "app/ui/text.h"
 #include "tests/pages/shown_page.h"
 
 #include <QClipboard>

@@ -2,7 +2,7 @@
 #include "app/l10n/localizations.h"
 #include "app/pages/model_card.h"
 #include "app/ui/buttons.h"
-#include "app/ui/layout.h"
+#include "app/ui/notice.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/support.h"
 #include "toolkit/files.h"

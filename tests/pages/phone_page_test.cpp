@@ -1,8 +1,8 @@
 #include "app/pages/phone_page.h"
 
-#include "app/ui/controls.h"
 #include "app/ui/text.h"
 #include "app/ui/toast.h"
+#include "app/ui/toggle_switch.h"
 #include "tests/pages/shown_page.h"
 
 #include <QClipboard>

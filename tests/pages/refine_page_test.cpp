@@ -1,7 +1,13 @@
 #include "app/pages/refine_page.h"
 #include "app/pages/tone_rules_section.h"
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
+#include "app/ui/disclosure.h"
+#include "app/ui/dropdown.h"
+#include "app/ui/notice.h"
+#include "app/ui/settings_section.h"
+#include "app/ui/term_chip.h"
+#include "app/ui/text.h"
+#include "app/ui/text_field.h"
+#include "app/ui/toggle_switch.h"
 #include "tests/pages/shown_page.h"
 
 #include <atomic>

@@ -12,7 +12,7 @@
 #include "app/pages/phone_page.h"
 #include "app/pages/placeholder_page.h"
 #include "app/pages/refine_page.h"
-#include "app/ui/controls.h"
+#include "app/ui/disclosure.h"
 #include "tests/pages/shown_page.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "app/pages/voice_picker.h"
 #include "app/ui/buttons.h"
-#include "app/ui/controls.h"
+#include "app/ui/term_chip.h"
 #include "app/ui/text.h"
 #include "app/ui/toast.h"
 #include "tests/pages/shown_page.h"

@@ -2,9 +2,10 @@
 #include "app/l10n/localizations.h"
 #include "app/shell/section_rail.h"
 #include "app/shell/section_switcher.h"
-#include "app/ui/layout.h"
+#include "app/ui/page_scaffold.h"
 #include "app/ui/text.h"
 #include "app/ui/voice_orb.h"
+#include "app/ui/widget_opacity.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/http_peer.h"
 

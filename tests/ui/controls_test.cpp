@@ -1,5 +1,13 @@
 #include "app/l10n/localizations.h"
-#include "app/ui/controls.h"
+#include "app/ui/disclosure.h"
+#include "app/ui/dropdown.h"
+#include "app/ui/field_frame.h"
+#include "app/ui/focus_ring.h"
+#include "app/ui/segmented_toggle.h"
+#include "app/ui/term_chip.h"
+#include "app/ui/text.h"
+#include "app/ui/text_field.h"
+#include "app/ui/toggle_switch.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QAccessible>

@@ -1,5 +1,11 @@
-#include "app/ui/controls.h"
-#include "app/ui/layout.h"
+#include "app/ui/dropdown.h"
+#include "app/ui/notice.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/segmented_toggle.h"
+#include "app/ui/setting_row.h"
+#include "app/ui/settings_section.h"
+#include "app/ui/staggered_entrance.h"
+#include "app/ui/widget_opacity.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace tovrin {

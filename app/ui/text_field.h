@@ -1,0 +1,34 @@
+// A one-line text field without a frame of its own, in the palette's colours.
+#pragma once
+
+#include "app/ui/text_style.h"
+
+#include <QLineEdit>
+#include <QPalette>
+
+namespace tovrin {
+
+/// A field's colours: no base of its own, the style's text, and the palette's hint and selection.
+QPalette fieldColours(QPalette colours, const AppPalette& palette, const TextStyle& style);
+
+/// A text field without a frame of its own, in the palette's colours.
+class TextField : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TextField(const QString& hint = {}, QWidget* parent = nullptr);
+
+    /// The style of its text; the hint is in the body style, muted.
+    void setTextStyle(TextStyleOf style);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void restyle();
+
+    TextStyleOf style_ = bodyStyle;
+    bool restyling_ = false;
+};
+
+} // namespace tovrin
