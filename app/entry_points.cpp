@@ -8,8 +8,8 @@
 
 namespace tovrin {
 
-std::unique_ptr<QWidget> main(Messenger& messenger) {
-    return desktopMain(messenger);
+std::unique_ptr<QWidget> main(Messenger& messenger, const DesktopPreferences& desktop) {
+    return desktopMain(messenger, desktop);
 }
 
 std::unique_ptr<QObject> imeMain(Messenger& messenger) {

@@ -26,6 +26,8 @@ public:
     const QList<AccountDevice>& devices() const { return state_.devices; }
     /// One of the user's actions is running.
     bool busy() const { return busy_; }
+    /// False when this build has no Google client to sign in with.
+    bool canSignInWithGoogle() const { return google_->canAuthenticate(); }
 
     /// Asks the backend whose device this is. Never fails.
     Task<> refreshAccount();

@@ -227,6 +227,8 @@ public:
 
 private:
     Task<> onHotkey(bool down);
+    /// The steps of `startDictation` after it marked the start as under way.
+    Task<> runStart(std::optional<DictationContext> context);
     Task<bool> ensureMicrophonePermission(bool ownField);
     Task<std::shared_ptr<DictationPipeline>> buildPipeline(std::shared_ptr<SpeechEngine> engine);
     void startLevelMeter();

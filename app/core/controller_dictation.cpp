@@ -59,7 +59,18 @@ Task<> AppController::startDictation(std::optional<DictationContext> context) {
     if (isDictating() || recordingPipeline_)
         co_return;
     isStarting_ = true;
-    const auto cleared = qScopeGuard([this] { isStarting_ = false; });
+    {
+        // Also when the task is dropped half-way.
+        const auto cleared = qScopeGuard([this] { isStarting_ = false; });
+        co_await runStart(std::move(context));
+    }
+    // A start that ended without a recording has notified while it was still under way; the listeners
+    // (the page's error notice, the test field's microphone button) must also see it end.
+    if (!recordingPipeline_)
+        notifyListeners();
+}
+
+Task<> AppController::runStart(std::optional<DictationContext> context) {
     const AppLocalizations& t = currentLocalizations();
     try {
         if (beforeRecording) {
@@ -69,7 +80,6 @@ Task<> AppController::startDictation(std::optional<DictationContext> context) {
         const std::shared_ptr<SpeechEngine> engine = speechEngine();
         if (!engine) {
             co_await ignoreFailure(showIndicator(IndicatorState::failed, localEngineStatusText()));
-            notifyListeners();
             // While the model is on its way, the status says so and the window has nothing to add.
             const ModelDownloadPhase phase =
                 modelManager_ ? modelManager_->phase() : ModelDownloadPhase::idle;
@@ -85,6 +95,8 @@ Task<> AppController::startDictation(std::optional<DictationContext> context) {
         tryItTranscript.set(std::nullopt);
         co_await pipeline->startRecording(context);
         recordingPipeline_ = pipeline;
+        // The start is over: its one notification says so along with the recording.
+        isStarting_ = false;
         setDictationState(IndicatorState::recording);
         startLevelMeter();
         schedulePreview(pipeline);

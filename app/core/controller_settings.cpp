@@ -2,6 +2,7 @@
 #include "app/core/app_controller.h"
 
 #include "app/backend/managed_services.h"
+#include "app/l10n/localizations.h"
 
 namespace tovrin {
 
@@ -15,6 +16,8 @@ Task<> AppController::applySettings(Settings next) {
     const bool holdKeyChanged = old.holdKeyCode != next.holdKeyCode;
     const bool launchChanged = old.launchAtLogin != next.launchAtLogin;
     const bool appearanceChanged = old.appearance != next.appearance;
+    // The window's title is the product's name in the language shown.
+    const bool renamed = languageOptionOfSettings(old) != languageOptionOfSettings(next);
     settings_ = next;
     if (managed_ != nullptr)
         managed_->accountController().onSettingsChanged(next);
@@ -22,7 +25,7 @@ Task<> AppController::applySettings(Settings next) {
     co_await settingsStore_.save(next);
     if (holdKeyChanged)
         co_await bridge_.setHoldKey(next.holdKeyCode);
-    if (appearanceChanged && !appearanceOverride)
+    if ((appearanceChanged && !appearanceOverride) || renamed)
         co_await ignoreFailure(configureWindow());
     if (launchChanged)
         co_await applyLaunchAtLogin();

@@ -108,12 +108,16 @@ QWidget* AccountPage::buildSignIn() {
     invite_->setObjectName("account.invite.input");
     invite_->setAccessibleName(t.inviteCodeOptionalNew());
     invite_->setTextStyle(monoStyle);
-    auto* google = new SecondaryButton(t.continueGoogle(), [this] {
-        spawn(runAction([account = account_, invite = invite_->text()] {
-            return account->signInWith("google", invite);
-        }));
-    });
-    google->setObjectName("account.link.google");
+    // A build without a Google client has no sign-in to offer, only a button that fails.
+    SecondaryButton* google = nullptr;
+    if (account_->canSignInWithGoogle()) {
+        google = new SecondaryButton(t.continueGoogle(), [this] {
+            spawn(runAction([account = account_, invite = invite_->text()] {
+                return account->signInWith("google", invite);
+            }));
+        });
+        google->setObjectName("account.link.google");
+    }
     auto* email = new SecondaryButton(
         t.continueEmail(),
         [this] {
@@ -127,7 +131,7 @@ QWidget* AccountPage::buildSignIn() {
     auto* guest = new SettingRow({
         .title = t.guestDeviceOnly(),
         .below = Column({new Text(bodyStyle, t.inviteCodeOptionalNew()), new FieldFrame(invite_),
-                         buttonRow({google, email})},
+                         buttonRow(google ? QList<QWidget*>{google, email} : QList<QWidget*>{email})},
                         8),
     });
     guest->setObjectName("account.guest");
@@ -156,7 +160,9 @@ QWidget* AccountPage::buildSignIn() {
     static_cast<QBoxLayout*>(emailColumn->layout())->addLayout(buttons);
     emailRow_ = new SettingRow({.title = t.email(), .below = emailColumn});
     emailRow_->setObjectName("account.email");
-    busyControls_ = {invite_, google, email, email_, code_, send_, verify_};
+    busyControls_ = {invite_, email, email_, code_, send_, verify_};
+    if (google)
+        busyControls_ << google;
     return new SettingsSection({guest, emailRow_});
 }
 

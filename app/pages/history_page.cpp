@@ -76,10 +76,19 @@ QString dayTitle(const AppLocalizations& t, HistoryDay group) {
 
 } // namespace
 
+TimePoint localMidnight(TimePoint time, const QTimeZone& zone) {
+    const QDateTime midnight(localTime(time, zone).date(), QTime(0, 0), zone);
+    return TimePoint{std::chrono::milliseconds(midnight.toMSecsSinceEpoch())};
+}
+
+TimePoint nextLocalMidnight(TimePoint time, const QTimeZone& zone) {
+    // A local day lasts 23 to 25 hours, so 36 hours after its start always falls on the next one.
+    return localMidnight(localMidnight(time, zone) + 36h, zone);
+}
+
 std::vector<HistoryGroup> groupHistoryByDay(const QList<HistoryEntry>& entries, TimePoint now,
                                             const QTimeZone& zone) {
-    const QDateTime midnight(localTime(now, zone).date(), QTime(0, 0), zone);
-    const TimePoint today{std::chrono::milliseconds(midnight.toMSecsSinceEpoch())};
+    const TimePoint today = localMidnight(now, zone);
     const TimePoint yesterday = today - day;
     std::array<QList<HistoryEntry>, 3> days;
     for (const HistoryEntry& entry : entries) {
@@ -303,10 +312,15 @@ void HistoryPage::refresh() {
     emptySection_->setVisible(history.isEmpty());
     clearRow_->setVisible(!history.isEmpty());
     static_cast<SegmentedToggle<bool>*>(rawToggle_)->setValue(showRaw_);
-    if (shownHistory_ && shownRaw_ == showRaw_ && *shownHistory_ == history)
+    // At midnight today's entries become yesterday's, also on a page that stays open.
+    const TimePoint now = controller_.clock().now();
+    const TimePoint today = localMidnight(now);
+    if (shownHistory_ && shownRaw_ == showRaw_ && *shownHistory_ == history && shownDay_ == today)
         return;
     shownHistory_ = history;
     shownRaw_ = showRaw_;
+    shownDay_ = today;
+    dayTurn_ = controller_.clock().after(nextLocalMidnight(now) - now, [this] { refresh(); });
     showGroups();
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/settings/history.h"
+#include "toolkit/clock.h"
 #include "toolkit/enum_names.h"
 #include "toolkit/task.h"
 
@@ -35,6 +36,10 @@ constexpr auto enumNames(HistoryDay) {
 }
 
 using HistoryGroup = std::pair<HistoryDay, QList<HistoryEntry>>;
+
+/// The start of the local day that the time falls on, and of the day after it.
+TimePoint localMidnight(TimePoint time, const QTimeZone& zone = QTimeZone::systemTimeZone());
+TimePoint nextLocalMidnight(TimePoint time, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 /// Today from local midnight on, yesterday the 24 hours before it (not the calendar day, which can be 23
 /// or 25 hours long), and the rest earlier; empty groups are left out.
@@ -115,6 +120,9 @@ private:
     /// Left by the window: it fades out with the rows it has.
     bool leaving_ = false;
     bool shownRaw_ = false;
+    /// The local midnight that the groups were made after, and the timer for the next one.
+    TimePoint shownDay_{};
+    Timer dayTurn_;
 };
 
 } // namespace tovrin

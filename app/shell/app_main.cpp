@@ -4,6 +4,7 @@
 #include "app/shell/app_objects.h"
 #include "app/shell/root_app.h"
 #include "app/ui/app_style.h"
+#include "app/ui/motion.h"
 
 #include <QBoxLayout>
 
@@ -33,12 +34,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<QWidget> desktopMain(Messenger& messenger) {
+std::unique_ptr<QWidget> desktopMain(Messenger& messenger, const DesktopPreferences& desktop) {
     // Every window of the process, the host's menus and tooltips too, takes the program's look.
     installAppLook(darkPalette);
     auto objects = std::make_unique<AppObjects>(messenger, applicationSupportFolder());
     AppObjects& started = *objects;
     auto view = std::make_unique<ApplicationView>(std::move(objects));
+    followDesktopMotion(desktop.reducedMotion, *view);
     // The host attaches its side of the channel once it has the view.
     post([&started] { spawn(startApp(started)); });
     return view;

@@ -61,6 +61,12 @@ ChangeNotifier& reducedMotionChanges() {
     return notifier;
 }
 
+void followDesktopMotion(const ValueNotifier<bool>& desktopReducedMotion, const QObject& owner) {
+    setReducedMotion(desktopReducedMotion.value());
+    desktopReducedMotion.addListener(
+        &owner, [&desktopReducedMotion] { setReducedMotion(desktopReducedMotion.value()); });
+}
+
 Transition::Transition(std::function<void()> onChange, double initial, Duration duration)
     : onChange_(std::move(onChange)), duration_(duration), value_(initial), from_(initial), to_(initial) {}
 

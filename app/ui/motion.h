@@ -37,6 +37,8 @@ private:
 bool reducedMotion();
 void setReducedMotion(bool value);
 ChangeNotifier& reducedMotionChanges();
+/// Takes the desktop's wish for reduced motion now and at each change, for as long as `owner` lives.
+void followDesktopMotion(const ValueNotifier<bool>& desktopReducedMotion, const QObject& owner);
 
 /// A number that glides to its target in 150 ms with the ease-out curve, calling `onChange` each frame.
 /// Its frame timer runs only while it moves.

@@ -5,7 +5,9 @@
 #include "host/x11/single_instance.h"
 #include "host/x11/termination_signals.h"
 #include "host/x11/x11_platform.h"
+#include "host/x11/xsettings.h"
 #include "toolkit/console.h"
+#include "toolkit/desktop_preferences.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -43,7 +45,12 @@ int run(int argc, char** argv) {
 
     X11Platform x11;
     const Platform platform = x11.interfaces();
-    MainWindow window(platform.workspace, tovrin::main(messengers.app));
+    DesktopPreferences desktop;
+    XSettings xsettings;
+    const auto followDesktop = [&] { desktop.reducedMotion.set(xsettings.animationsDisabled()); };
+    followDesktop();
+    QObject::connect(&xsettings, &XSettings::changed, followDesktop);
+    MainWindow window(platform.workspace, tovrin::main(messengers.app, desktop));
     const BriskoMacBridge bridge(messengers.host, window, platform);
     QObject::connect(&instance, &SingleInstance::reopened, &window, &MainWindow::showMainWindow);
     return QApplication::exec();

@@ -81,6 +81,11 @@ void X11Workspace::setAppearance(QWidget& window, Appearance appearance) {
 }
 
 void X11Workspace::openUrl(const QUrl& url) {
+    // The system's privacy panes: an X11 session asks no permission for the microphone or for typing
+    // into other programs, so there is nothing to show, and the opener would only find a browser that
+    // shows an error page.
+    if (url.scheme() == "x-apple.systempreferences")
+        return;
     QProcess::startDetached("xdg-open", {url.toString(QUrl::FullyEncoded)});
 }
 

@@ -275,6 +275,41 @@ TEST_F(Dictation, AFailingRecorderShowsThatTheStartFailed) {
     EXPECT_TRUE(controller.isRecording()) << "the next dictation works";
 }
 
+/// How a start can fail before any recording began.
+struct FailedStart {
+    const char* name;
+    std::function<void(Dictation&)> arrange;
+    std::optional<QString> errorMessage;
+
+    friend void PrintTo(const FailedStart& start, std::ostream* out) { *out << start.name; }
+};
+
+struct AFailedStart : Dictation, testing::WithParamInterface<FailedStart> {};
+
+TEST_P(AFailedStart, EndsWithANotificationThatSeesTheStartOver) {
+    begin();
+    GetParam().arrange(*this);
+    std::vector<bool> dictatingWhenNotified;
+    controller.addListener(&controller, [&] { dictatingWhenNotified.push_back(controller.isDictating()); });
+    keyDown();
+    settle();
+    ASSERT_FALSE(dictatingWhenNotified.empty());
+    EXPECT_FALSE(dictatingWhenNotified.back()) << "the last word the listeners heard was of a start";
+    EXPECT_FALSE(controller.isStarting());
+    EXPECT_EQ(controller.errorMessage(), GetParam().errorMessage);
+    EXPECT_FALSE(controller.isRecording());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dictation, AFailedStart,
+    testing::Values(FailedStart{"NoMicrophone", [](Dictation& t) { t.audio.startFailure = "no microphone"; },
+                                "Couldn’t start recording: no microphone"},
+                    FailedStart{"MicrophoneRefused",
+                                [](Dictation& t) { t.host.answer("microphoneStatus", "denied"); },
+                                std::nullopt},
+                    FailedStart{"NoModel", [](Dictation& t) { QFile::remove(t.model); }, std::nullopt}),
+    [](const testing::TestParamInfo<FailedStart>& info) { return info.param.name; });
+
 TEST_F(Dictation, TheOwnFieldGetsTheTextAndNothingIsPastedKeptOrPlayedAtTheEnd) {
     begin();
     QList<std::optional<TryItTranscript>> published;

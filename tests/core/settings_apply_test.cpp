@@ -35,6 +35,20 @@ TEST_F(ControllerTest, TheAppearanceGoesToTheHostUnlessOverridden) {
     EXPECT_THAT(host.callsOf("configureWindow"), testing::SizeIs(1));
 }
 
+TEST_F(ControllerTest, TheWindowIsNamedAgainInEachNewLanguage) {
+    startUp();
+    const auto inLanguage = [&](const char* language) {
+        await(controller.applySettings(withChosenLanguage(controller.settings(), language)));
+        std::vector<Json> names;
+        for (const Json& call : host.callsOf("configureWindow"))
+            names.push_back(member(call, "appName"));
+        return names;
+    };
+    EXPECT_EQ(inLanguage("ko"), std::vector<Json>{"토브린"});
+    EXPECT_EQ(inLanguage("ko"), std::vector<Json>{"토브린"}) << "no news, no call";
+    EXPECT_EQ(inLanguage("en"), (std::vector<Json>{"토브린", "Tovrin"}));
+}
+
 TEST_F(ControllerTest, ChangingLaunchAtLoginLogsTheHostsReport) {
     startUp();
     host.answer("setLaunchAtLogin", "disabled");

@@ -140,6 +140,14 @@ TEST_F(AccountPageTest, SignsInWithACodeSentByEmail) {
     EXPECT_EQ(page->findChild<QLineEdit*>("account.code.input")->text(), "");
 }
 
+TEST_F(AccountPageTest, GoogleIsOfferedOnlyWhenThisBuildCanSignInWithIt) {
+    EXPECT_TRUE(showing("account.link.google"));
+    backend->google->available = false;
+    page = show(new AccountPage(controller));
+    EXPECT_EQ(find("account.link.google"), nullptr);
+    EXPECT_TRUE(showing("account.link.email"));
+}
+
 TEST_F(AccountPageTest, ContinuingWithEmailAgainStartsOver) {
     click("account.link.email");
     type("account.email.input", "me@example.com");

@@ -197,6 +197,29 @@ TEST_F(DictationPageTest, TheLastFailureShowsExceptWhileADictationIsUnderWay) {
     EXPECT_TRUE(showing("dictation.error"));
 }
 
+TEST_F(DictationPageTest, AStartThatFailedShowsItsErrorAndFreesTheTestFieldsMicrophone) {
+    begin();
+    open();
+    find<QWidget>("dictation.whisperMode")->setFocus(Qt::TabFocusReason);
+    auto* mic = find<QWidget>("dictation.test.mic");
+    audio.startFailure = "no microphone";
+    host.send("hotkey", {{"down", true}});
+    settle();
+    ASSERT_TRUE(showing("dictation.error"));
+    EXPECT_EQ(find<Notice>("dictation.error")->text()->text(), "Couldn’t start recording: no microphone");
+    EXPECT_TRUE(mic->isEnabled());
+
+    audio.startFailure.reset();
+    host.answer("microphoneStatus", "denied");
+    host.send("hotkey", {{"down", true}});
+    settle();
+    EXPECT_TRUE(mic->isEnabled()) << "after a refused permission";
+    host.answer("microphoneStatus", "authorized");
+    click(mic);
+    ASSERT_TRUE(eventually([&] { return controller.isRecording(); }));
+    await(controller.cancelOwnFieldDictation());
+}
+
 TEST_F(DictationPageTest, AMissingProgramWarnsAndLeavesOutTheTestArea) {
     begin({{"engine", {{"whisperExecutable", scratchPath("nowhere/whisper-cli")}}}});
     DictationPage* page = open();

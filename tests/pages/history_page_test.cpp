@@ -66,6 +66,18 @@ TEST(HistoryGrouping, YesterdayIsTheTwentyFourHoursBeforeLocalMidnight) {
     EXPECT_TRUE(groupHistoryByDay({}, now, berlin).empty());
 }
 
+TEST(HistoryGrouping, TheNextDayBeginsAtTheNextLocalMidnightAlsoOnA23Or25HourDay) {
+    const QTimeZone berlin("Europe/Berlin");
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"2026-03-28T12:00:00Z", "2026-03-28T23:00:00Z"},
+        {"2026-03-28T23:00:00Z", "2026-03-29T22:00:00Z"}, // the short day, from its first moment
+        {"2026-10-25T12:00:00Z", "2026-10-25T23:00:00Z"}, // the long one
+        {"2026-10-24T21:59:59Z", "2026-10-24T22:00:00Z"},
+    };
+    for (const auto& [now, next] : cases)
+        EXPECT_EQ(nextLocalMidnight(at(now), berlin), at(next)) << now;
+}
+
 struct HistoryPageTest : ShownPageTest {
     void SetUp() override {
         startUp();
@@ -151,6 +163,26 @@ TEST_F(HistoryPageTest, GroupsByDayWithCountsAndTheToggleOnTheFirstGroup) {
     EXPECT_FALSE(showing("history.group.today"));
     EXPECT_EQ(find("history.showRaw")->parentWidget(),
               find<SettingsSection>("history.group.yesterday")->header());
+}
+
+TEST_F(HistoryPageTest, APageLeftOpenOverMidnightMovesTheDaysOn) {
+    add({yesterdayFailed, todayPolished});
+    open();
+    clock.advance(12h - 1min);
+    EXPECT_EQ(sectionTitle("history.group.today"), "Today · 1");
+    clock.advance(1min);
+    EXPECT_FALSE(showing("history.group.today"));
+    EXPECT_EQ(sectionTitle("history.group.yesterday"), "Yesterday · 1");
+    EXPECT_EQ(sectionTitle("history.group.earlier"), "Earlier · 1");
+    EXPECT_EQ(meta(todayPolished), "11:00 · Notes · Polished");
+    EXPECT_EQ(meta(yesterdayFailed), QLocale("en").toString(QDate(2026, 3, 9), QLocale::ShortFormat) +
+                                         " 16:00 · Slack · Couldn’t polish · pasted the original");
+    EXPECT_EQ(find("history.showRaw")->parentWidget(),
+              find<SettingsSection>("history.group.yesterday")->header());
+    // And so at every midnight after.
+    clock.advance(24h);
+    EXPECT_FALSE(showing("history.group.yesterday"));
+    EXPECT_EQ(sectionTitle("history.group.earlier"), "Earlier · 2");
 }
 
 TEST_F(HistoryPageTest, TheSameDictationTwiceHasTwoRowsAndLeavesNoneBehindWhenTheListChanges) {

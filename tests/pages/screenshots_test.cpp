@@ -177,6 +177,22 @@ TEST_F(Screenshots, EveryPage) {
     backend->peer.on("POST /v1/account/unlink", jsonReply(Json::object()));
     ASSERT_TRUE(eventually([&] { return !backend->services->accountController().busy(); }));
     shoot("account-signed-out", account, [&] { press("account.link.email"); });
+
+    backend->google->available = false;
+    shoot("account-without-google", account);
+    audio.startFailure = "no microphone";
+    shoot("dictation-start-failed", dictation, [&] {
+        host.send("hotkey", {{"down", true}});
+        host.send("hotkey", {{"down", false}});
+        settle();
+    });
+    audio.startFailure.reset();
+    // The first look is open across midnight; the later ones are made after it.
+    bool pastMidnight = false;
+    shoot("history-after-midnight", history, [&] {
+        if (!std::exchange(pastMidnight, true))
+            clock.advance(nextLocalMidnight(clock.now()) - clock.now());
+    });
 }
 
 } // namespace

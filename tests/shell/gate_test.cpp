@@ -191,7 +191,9 @@ TEST_F(ShellTest, ThePrivacyLinkOpensThePageInTheLanguageShown) {
 }
 
 TEST(PrivacyPage, TakesTheLanguageBeforeTheRegion) {
+    const ScopedEnvironment builtIn("TOVRIN_PRIVACY_URL", std::nullopt);
     const QString base = configuration::privacyPageBase();
+    EXPECT_TRUE(base.endsWith("/app-privacy/")) << base.toStdString();
     const std::vector<std::pair<QString, QString>> cases{
         {"ko", "ko"},         {"en", "en"},       {"ja", "ja"},    {"zh", "zh-Hans"},
         {"zh_TW", "zh-Hans"}, {"de", "de"},       {"fr-CA", "fr"}, {"es", "es"},
