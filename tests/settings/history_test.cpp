@@ -43,6 +43,7 @@ TEST_F(History, AnyContentLoads) {
         {R"({"keepDays": "7"})", 30, {}},
         {R"({"keepDays": 1e300, "items": {}})", INT64_MAX, {}},
         {R"({"keepDays": 1e999, "items": [)" + kept + "]}", INT64_MAX, {"kept"}},
+        {R"({"keepDays": 10e9223372036854775807, "items": [)" + kept + "]}", INT64_MAX, {"kept"}},
         {"{\"items\": [" + kept + R"(, {"t": "2026-03-10T11:00:00Z", "out": "\udc00"}]})",
          30,
          {"kept", "\uFFFD"}},

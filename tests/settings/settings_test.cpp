@@ -125,7 +125,7 @@ TEST_F(SettingsFile, AFileThatCannotBeLoadedIsKeptBeforeASaveReplacesIt) {
 
 TEST_F(SettingsFile, TextsAndNumbersBeyondWhatAValueHoldsStillLoad) {
     const QByteArray content = R"({"dictionary": {"terms": ["a\ud800", "\ud83d\ude00"]},
-        "engine": {"callEndSilenceMs": 1e999, "callPlayerBufferMs": -1e999}, "holdKeyCode": 58,
+        "engine": {"callEndSilenceMs": 10e9223372036854775807, "callPlayerBufferMs": -1e999}, "holdKeyCode": 58,
         "unknown": )" + QByteArray(100'000, '[') +
                                QByteArray(100'000, ']') + "}";
     const Settings settings = load(content);

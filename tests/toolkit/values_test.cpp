@@ -19,6 +19,11 @@ TEST(Json, ReadsWhatTheGrammarAllowsButNoValueHolds) {
         {R"(["a\ud800b", "\udc00", "\ud83d\ude00", "\\ud800", "\ud800\u0041"])",
          {"a\uFFFDb", "\uFFFD", "😀", "\\ud800", "\uFFFDA"}},
         {"[1e999, -1E+999, 1e-999, 0.01e311, 1000e306]", {DBL_MAX, -DBL_MAX, 0.0, DBL_MAX, DBL_MAX}},
+        // Exponents at and past the ends of 64 bits.
+        {"[10e9223372036854775807, -10E+9223372036854775807, 1e9223372036854775808, 1e99999999999999999999]",
+         {DBL_MAX, -DBL_MAX, DBL_MAX, DBL_MAX}},
+        {"[0.00001e-9223372036854775807, 10e-9223372036854775808, -1e-99999999999999999999, 0e9223372036854775807]",
+         {0.0, 0.0, -0.0, 0.0}},
         {"[" + QByteArray(400, '9') + ", \"1e999\"]", {DBL_MAX, "1e999"}},
     };
     for (const auto& [bytes, expected] : cases)
