@@ -3,6 +3,7 @@
 #include "app/backend/managed_services.h"
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
+#include "app/pages/settings_change.h"
 #include "app/ui/controls.h"
 #include "app/ui/layout.h"
 #include "app/ui/voice_orb.h"
@@ -62,7 +63,7 @@ AboutPage::AboutPage(AppController& controller, std::function<void()> openPhone,
         languageItems(t), "system",
         [this](const QString& choice) {
             if (controller_.hasSettings())
-                spawn(controller_.applySettings(withChosenLanguage(controller_.settings(), choice)));
+                applySettingsFrom(this, controller_, withChosenLanguage(controller_.settings(), choice));
         },
         172);
     language_->setObjectName("settings.language");
@@ -111,7 +112,7 @@ AboutPage::AboutPage(AppController& controller, std::function<void()> openPhone,
 
 void AboutPage::apply(const std::function<void(Settings&)>& edit) {
     if (controller_.hasSettings())
-        spawn(controller_.applySettings(controller_.settings().copyWith(edit)));
+        applySettingsFrom(this, controller_, controller_.settings().copyWith(edit));
 }
 
 void AboutPage::refresh() {
