@@ -5,24 +5,42 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tovrin {
 namespace {
 
-enum class Flush { toSystem, toDisk };
+/// Writes all of the bytes, however few the system takes at a time.
+bool writeAll(int descriptor, const QByteArray& bytes) {
+    for (qsizetype written = 0; written < bytes.size();) {
+        const ssize_t step = ::write(descriptor, bytes.constData() + written,
+                                     static_cast<std::size_t>(bytes.size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0) {
+            if (step == 0)
+                errno = EIO;
+            return false;
+        }
+        written += step;
+    }
+    return true;
+}
 
-void write(const QString& path, const QByteArray& bytes, Flush flush) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner) ||
-        file.write(bytes) != bytes.size() || !file.flush())
-        throw FileSystemError("Cannot write file", path, file.errorString());
-    if (flush == Flush::toDisk && ::fsync(file.handle()) != 0)
-        throw FileSystemError("Cannot write file", path, qt_error_string(errno));
+/// So that the rename that has just been made survives a loss of power. Best effort: the new file is in
+/// place either way.
+void flushFolder(const QString& folder) {
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
 }
 
 } // namespace
@@ -36,13 +54,33 @@ QByteArray readFile(const QString& path) {
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
-    write(path, bytes, Flush::toSystem);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner) ||
+        file.write(bytes) != bytes.size() || !file.flush())
+        throw FileSystemError("Cannot write file", path, file.errorString());
 }
 
 void replaceFile(const QString& path, const QByteArray& bytes) {
-    createPrivateFolder(parentFolder(path));
-    write(path + ".tmp", bytes, Flush::toDisk);
-    renameFile(path + ".tmp", path);
+    const QString folder = parentFolder(path);
+    createPrivateFolder(folder);
+    // A temporary file of this write's own, made here and nowhere else: another process that replaces the
+    // same file at the same moment can neither write into it nor rename it.
+    QByteArray temporary = QFile::encodeName(path) + ".tmp-XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        throw FileSystemError("Cannot write file", path, qt_error_string(errno));
+    int failure = 0;
+    if (!writeAll(descriptor, bytes) || ::fsync(descriptor) != 0)
+        failure = errno;
+    if (::close(descriptor) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+        failure = errno;
+    if (failure != 0) {
+        ::unlink(temporary.constData());
+        throw FileSystemError("Cannot write file", path, qt_error_string(failure));
+    }
+    flushFolder(folder);
 }
 
 void renameFile(const QString& from, const QString& to) {

@@ -13,8 +13,10 @@ QByteArray readFile(const QString& path);
 /// Writes a file that only the user can read.
 void writeFile(const QString& path, const QByteArray& bytes);
 
-/// Writes the path followed by ".tmp", flushes it to disk and renames it, so that a crash leaves
-/// the old or the new file, whole. Creates the folder when it is missing.
+/// Writes a temporary file of its own beside the path (its name followed by ".tmp-" and six characters),
+/// flushes it to disk and renames it over the path, so that a crash, or another process replacing the
+/// file at the same time, leaves one whole file: the old one or one of the new ones. A write that fails
+/// removes its temporary file. Creates the folder when it is missing.
 void replaceFile(const QString& path, const QByteArray& bytes);
 
 /// Replaces `to` in one step when it exists.

@@ -2,11 +2,22 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace tovrin {
 
 using std::chrono::milliseconds;
 
+TimePoint nearestWritableTime(TimePoint time) {
+    using std::chrono::seconds;
+    // 0001-01-01T00:00:00Z and 10000-01-01T00:00:00Z.
+    constexpr TimePoint first(seconds(-62'135'596'800));
+    constexpr TimePoint pastLast(seconds(253'402'300'800));
+    return std::clamp(time, first, pastLast - 1us);
+}
+
 QString formatIsoTime(TimePoint time) {
+    time = nearestWritableTime(time);
     const auto whole = std::chrono::floor<milliseconds>(time);
     QString text =
         QDateTime::fromMSecsSinceEpoch(whole.time_since_epoch().count(), Qt::UTC).toString(Qt::ISODateWithMs);

@@ -52,8 +52,12 @@ bool overflows(std::string_view number) {
         const bool negative = written.starts_with('-');
         if (written.starts_with('-') || written.starts_with('+'))
             written.remove_prefix(1);
+        // Any exponent beyond this one is as far off the range of a double, and the sum below can't
+        // overflow: the order is no larger than the length of the text.
+        constexpr std::int64_t farthest = std::numeric_limits<std::int64_t>::max() / 2;
         if (std::from_chars(written.data(), written.data() + written.size(), exponent).ec != std::errc())
-            exponent = std::numeric_limits<std::int64_t>::max() / 2;
+            exponent = farthest;
+        exponent = std::min(exponent, farthest);
         exponent = negative ? -exponent : exponent;
     }
     return order + exponent > 0;

@@ -4,6 +4,7 @@
 #include "app/l10n/localizations.h"
 #include "app/onboarding/keyboard_guide.h"
 #include "app/onboarding/onboarding_parts.h"
+#include "app/pages/settings_change.h"
 #include "app/ui/buttons.h"
 #include "app/ui/shell_frame.h"
 #include "app/ui/toast.h"
@@ -357,10 +358,10 @@ void OnboardingFlow::selectLanguage(AppLanguage language) {
     GuideVoice& guide = guideVoice();
     guide.setLanguage(spoken ? code : "en");
     guide.setAvailable(spoken);
-    spawn(controller_.applySettings(controller_.settings().copyWith([code](Settings& next) {
+    applySettingsFrom(this, controller_, controller_.settings().copyWith([code](Settings& next) {
         next.language = code;
         next.appLanguage = code;
-    })));
+    }));
     const std::optional<QString> clip = guideClipForStep(currentStep_);
     if (!clip || !spoken)
         spawn(guide.stop());

@@ -3,6 +3,7 @@
 #include "app/backend/managed_services.h"
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
+#include "app/pages/settings_change.h"
 #include "app/ui/dropdown.h"
 #include "app/ui/page_scaffold.h"
 #include "app/ui/setting_row.h"
@@ -66,7 +67,7 @@ AboutPage::AboutPage(AppController& controller, std::function<void()> openPhone,
         languageItems(t), "system",
         [this](const QString& choice) {
             if (controller_.hasSettings())
-                spawn(controller_.applySettings(withChosenLanguage(controller_.settings(), choice)));
+                applySettingsFrom(this, controller_, withChosenLanguage(controller_.settings(), choice));
         },
         172);
     language_->setObjectName("settings.language");
@@ -115,7 +116,7 @@ AboutPage::AboutPage(AppController& controller, std::function<void()> openPhone,
 
 void AboutPage::apply(const std::function<void(Settings&)>& edit) {
     if (controller_.hasSettings())
-        spawn(controller_.applySettings(controller_.settings().copyWith(edit)));
+        applySettingsFrom(this, controller_, controller_.settings().copyWith(edit));
 }
 
 void AboutPage::refresh() {

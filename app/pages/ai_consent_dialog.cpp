@@ -2,6 +2,7 @@
 
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
+#include "app/pages/settings_change.h"
 #include "app/platform/configuration.h"
 #include "app/platform/desktop.h"
 #include "app/ui/buttons.h"
@@ -126,8 +127,8 @@ void AiConsentDialog::choose(bool agree) {
     if (!controller_.hasSettings())
         return;
     const QString answer = agree ? "granted" : "declined";
-    spawn(controller_.applySettings(
-        controller_.settings().copyWith([&](Settings& s) { s.aiConsent = answer; })));
+    applySettingsFrom(this, controller_,
+                      controller_.settings().copyWith([&](Settings& s) { s.aiConsent = answer; }));
 }
 
 void AiConsentDialog::openPrivacy() {

@@ -5,6 +5,7 @@
 #include "app/menubar/menubar_controller.h"
 #include "app/pages/dictation_test_area.h"
 #include "app/pages/model_card.h"
+#include "app/pages/settings_change.h"
 #include "app/settings/local_engine_files.h"
 #include "app/ui/disclosure.h"
 #include "app/ui/dropdown.h"
@@ -197,7 +198,7 @@ DictationPage::DictationPage(AppController& controller, MenuBarController* menuB
       parts_(std::make_unique<Parts>()) {
     Parts& p = *parts_;
     const auto apply = [this](const std::function<void(Settings&)>& edit) {
-        spawn(controller_.applySettings(controller_.settings().copyWith(edit)));
+        applySettingsFrom(this, controller_, controller_.settings().copyWith(edit));
     };
 
     // Banner
@@ -289,14 +290,16 @@ DictationPage::DictationPage(AppController& controller, MenuBarController* menuB
     p.fileRow->setObjectName("dictation.modelFile");
     // Each commit changes the engine settings as they were when the page last read them.
     p.modelField = new PathField([this](const QString& text) {
-        spawn(controller_.applySettings(
-            controller_.settings().copyWithEngine([text](EngineSettings& e) { e.whisperModelPath = text; })));
+        applySettingsFrom(this, controller_, controller_.settings().copyWithEngine([text](EngineSettings& e) {
+            e.whisperModelPath = text;
+        }));
     });
     p.modelField->edit()->setObjectName("dictation.modelPath");
     p.cliField = new PathField([this](const QString& text) {
         const QString program = text.trimmed().isEmpty() ? defaultWhisperCliPath() : text;
-        spawn(controller_.applySettings(controller_.settings().copyWithEngine(
-            [program](EngineSettings& e) { e.whisperExecutable = program; })));
+        applySettingsFrom(this, controller_,
+                          controller_.settings().copyWithEngine(
+                              [program](EngineSettings& e) { e.whisperExecutable = program; }));
     });
     p.cliField->edit()->setObjectName("dictation.whisperCli");
     p.modelCaption = new Text(captionStyle);
@@ -492,8 +495,8 @@ void DictationPage::openHotkeyMenu() {
         action->setCheckable(true);
         action->setChecked(choice.keyCode == current.keyCode);
         connect(action, &QAction::triggered, this, [this, code = choice.keyCode] {
-            spawn(controller_.applySettings(
-                controller_.settings().copyWith([code](Settings& s) { s.holdKeyCode = code; })));
+            applySettingsFrom(this, controller_,
+                              controller_.settings().copyWith([code](Settings& s) { s.holdKeyCode = code; }));
         });
     }
     menu->popup(parts.change->mapToGlobal(QPoint(0, parts.change->height() + 4)));

@@ -2,6 +2,7 @@
 
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
+#include "app/pages/settings_change.h"
 #include "app/ui/buttons.h"
 #include "app/ui/empty_state.h"
 #include "app/ui/field_frame.h"
@@ -58,14 +59,14 @@ QWidget* arrow(int margin) {
     return box;
 }
 
-/// Stores the dictionary, and the learned terms when they are given.
-void saveDictionary(AppController& controller, const Dictionary& dictionary,
+/// Stores the dictionary, and the learned terms when they are given; a failure shows in the page's window.
+void saveDictionary(QWidget* page, AppController& controller, const Dictionary& dictionary,
                     const std::optional<QStringList>& autoTerms = {}) {
-    spawn(controller.applySettings(controller.settings().copyWith([&](Settings& settings) {
+    applySettingsFrom(page, controller, controller.settings().copyWith([&](Settings& settings) {
         settings.dictionary = dictionary;
         if (autoTerms)
             settings.autoTerms = *autoTerms;
-    })));
+    }));
 }
 
 } // namespace
@@ -309,7 +310,7 @@ void DictionaryPage::addTerm() {
     const std::optional<QStringList> autoTerms = settings.autoTerms.contains(term)
                                                      ? std::optional(withoutFirst(settings.autoTerms, term))
                                                      : std::nullopt;
-    saveDictionary(controller_, dictionary, autoTerms);
+    saveDictionary(this, controller_, dictionary, autoTerms);
     termField_->clear();
     showToast(this, localizationsOf(this).addedDictionary(term), icons::check);
 }
@@ -324,23 +325,25 @@ void DictionaryPage::removeTerm(const QString& term) {
     dictionary.terms.removeOne(term);
     for (const TextMap::Entry& entry : aliases)
         dictionary.aliases.remove(entry.first);
-    saveDictionary(controller_, dictionary, withoutFirst(settings.autoTerms, term));
+    saveDictionary(this, controller_, dictionary, withoutFirst(settings.autoTerms, term));
 
     // The undo works on the settings as they are when it is pressed, also after the page is gone.
     AppController* controller = &controller_;
     const AppLocalizations& t = localizationsOf(this);
-    showToast(this, t.removedFromDictionary(term), {}, t.undo(), [controller, term, learned, aliases] {
-        if (!controller->hasSettings())
-            return;
-        const Settings& current = controller->settings();
-        Dictionary restored = dictionaryWithTerms(current.dictionary, {term});
-        for (const auto& [heard, written] : aliases)
-            restored.aliases.set(heard, written);
-        QStringList autoTerms = current.autoTerms;
-        if (learned)
-            autoTerms << term;
-        saveDictionary(*controller, restored, autoTerms);
-    });
+    const QPointer<QWidget> shownIn(window());
+    showToast(this, t.removedFromDictionary(term), {}, t.undo(),
+              [controller, term, learned, aliases, shownIn] {
+                  if (!controller->hasSettings())
+                      return;
+                  const Settings& current = controller->settings();
+                  Dictionary restored = dictionaryWithTerms(current.dictionary, {term});
+                  for (const auto& [heard, written] : aliases)
+                      restored.aliases.set(heard, written);
+                  QStringList autoTerms = current.autoTerms;
+                  if (learned)
+                      autoTerms << term;
+                  saveDictionary(shownIn, *controller, restored, autoTerms);
+              });
 }
 
 void DictionaryPage::addReplacement() {
@@ -348,7 +351,7 @@ void DictionaryPage::addReplacement() {
     const QString written = writtenField_->text().trimmed();
     if (heard.isEmpty() || written.isEmpty() || !controller_.hasSettings())
         return;
-    saveDictionary(controller_, controller_.settings().dictionary.withReplacement(heard, written));
+    saveDictionary(this, controller_, controller_.settings().dictionary.withReplacement(heard, written));
     heardField_->clear();
     writtenField_->clear();
     showToast(this, localizationsOf(this).willNowWrittenAs(heard, written), icons::check);
@@ -360,17 +363,17 @@ void DictionaryPage::removeReplacement(const QString& heard) {
     Dictionary dictionary = controller_.settings().dictionary;
     const std::optional<QString> written = dictionary.replacements.find(heard);
     dictionary.replacements.remove(heard);
-    saveDictionary(controller_, dictionary);
+    saveDictionary(this, controller_, dictionary);
     if (!written)
         return;
     AppController* controller = &controller_;
     const AppLocalizations& t = localizationsOf(this);
     showToast(this, t.removedFromDictionary(heard + " → " + *written), {}, t.undo(),
-              [controller, heard, written = *written] {
+              [controller, heard, written = *written, shownIn = QPointer(window())] {
                   if (!controller->hasSettings())
                       return;
                   // Gone by now, the rule comes back at the end of the list.
-                  saveDictionary(*controller,
+                  saveDictionary(shownIn, *controller,
                                  controller->settings().dictionary.withReplacement(heard, written));
               });
 }

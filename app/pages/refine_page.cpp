@@ -5,6 +5,7 @@
 #include "app/backend/managed_services.h"
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
+#include "app/pages/settings_change.h"
 #include "app/pages/tone_rules_section.h"
 #include "app/ui/dropdown.h"
 #include "app/ui/notice.h"
@@ -41,7 +42,7 @@ RefinePage::RefinePage(AppController& controller, QWidget* parent)
     : QWidget(parent), controller_(controller), parts_(std::make_unique<Parts>()) {
     Parts& p = *parts_;
     const auto apply = [this](const std::function<void(Settings&)>& edit) {
-        spawn(controller_.applySettings(controller_.settings().copyWith(edit)));
+        applySettingsFrom(this, controller_, controller_.settings().copyWith(edit));
     };
 
     p.needKey = new Notice({}, BannerTone::warning);
@@ -54,8 +55,9 @@ RefinePage::RefinePage(AppController& controller, QWidget* parent)
 
     // The engine is changed as the page last read it.
     p.polish = new ToggleSwitch(false, [this](bool on) {
-        spawn(controller_.applySettings(controller_.settings().copyWithEngine(
-            [on](EngineSettings& e) { e.refine = on ? RefineEngineId::openai : RefineEngineId::noop; })));
+        applySettingsFrom(this, controller_, controller_.settings().copyWithEngine([on](EngineSettings& e) {
+            e.refine = on ? RefineEngineId::openai : RefineEngineId::noop;
+        }));
     });
     p.polish->setObjectName("refineSwitch");
     p.polishRow = new SettingRow({}, {}, p.polish);

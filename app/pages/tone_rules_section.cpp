@@ -2,6 +2,7 @@
 
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
+#include "app/pages/settings_change.h"
 #include "app/ui/disclosure.h"
 #include "app/ui/dropdown.h"
 #include "app/ui/field_frame.h"
@@ -240,8 +241,9 @@ void ToneRulesSection::removeRule(int index) {
 }
 
 void ToneRulesSection::saveRules(const QList<ToneRule>& rules) {
-    spawn(controller_.applySettings(
-        controller_.settings().copyWith([&rules](Settings& s) { s.toneRules.userRules = rules; })));
+    applySettingsFrom(this, controller_, controller_.settings().copyWith([&rules](Settings& s) {
+        s.toneRules.userRules = rules;
+    }));
 }
 
 } // namespace tovrin

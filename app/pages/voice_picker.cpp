@@ -3,6 +3,7 @@
 #include "app/audio/guide_voice_player.h"
 #include "app/core/app_controller.h"
 #include "app/l10n/localizations.h"
+#include "app/pages/settings_change.h"
 #include "app/ui/disclosure.h"
 #include "app/ui/segmented_toggle.h"
 #include "app/ui/staggered_entrance.h"
@@ -219,10 +220,11 @@ VoicePicker* settingsVoicePicker(AppController& controller, GuideVoicePlayer& pl
     const EngineSettings engine = controller.hasSettings() ? controller.settings().engine : EngineSettings();
     auto* picker = new VoicePicker(
         engine,
-        [&controller](const EngineSettings& changed) {
+        [&controller, place = QPointer(parent)](const EngineSettings& changed) {
             if (controller.hasSettings())
-                spawn(controller.applySettings(
-                    controller.settings().copyWith([&](Settings& settings) { settings.engine = changed; })));
+                applySettingsFrom(place, controller, controller.settings().copyWith([&](Settings& settings) {
+                    settings.engine = changed;
+                }));
         },
         player, parent);
     controller.addListener(picker, [&controller, picker] {

@@ -22,7 +22,8 @@ std::optional<HistoryEntry> HistoryEntry::fromJson(const Json& value) {
     constexpr std::int64_t longestMs = std::numeric_limits<std::int64_t>::max() / 1000;
     const auto ms = asTruncated(member(value, "ms"));
     return HistoryEntry{
-        .time = *ended,
+        // As it will be written, so that the entry stays the same dictation after the next write.
+        .time = nearestWritableTime(*ended),
         .rawText = asText(member(value, "raw")).value_or(*out),
         .text = *out,
         .appName = asText(member(value, "app")),

@@ -230,12 +230,13 @@ TEST_F(MenuBarTest, AMissingModelLeadsToTheDictationSettings) {
 
 TEST_F(MenuBarTest, AFailedWriteKeepsTheChoiceAndLaterWritesGoOn) {
     startAll();
-    ASSERT_TRUE(QDir().mkpath(writer.path() + ".tmp"));
-    EXPECT_THROW(await(menu.setHoldMode(HoldMode::toggle)), FileSystemError);
+    {
+        const FullDisk full;
+        EXPECT_THROW(await(menu.setHoldMode(HoldMode::toggle)), FileSystemError);
+    }
     EXPECT_TRUE(controller.toggleMode);
     EXPECT_EQ(sentItem("mode.toggle")["checked"], true);
 
-    ASSERT_TRUE(QDir().rmdir(writer.path() + ".tmp"));
     await(menu.selectMicrophone("usb"));
     EXPECT_EQ(savedPrefs(),
               Json::parse(R"({"dictationEnabled": true, "holdMode": "toggle", "micId": "usb"})"));

@@ -67,13 +67,16 @@ TEST_F(MenuBarFile, AWriteReplacesTheFileWholeOrLeavesTheOldOne) {
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(writer.path()).constData(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);
-    EXPECT_FALSE(QFileInfo::exists(writer.path() + ".tmp"));
+    EXPECT_EQ(fileNames(parentFolder(writer.path())), QStringList{"menubar.json"});
 
-    // A write that cannot finish fails and leaves the last whole file.
+    // A write that cannot finish fails and leaves the last whole file, and nothing else.
     const QByteArray kept = readFile(writer.path());
-    ASSERT_TRUE(QDir().mkpath(writer.path() + ".tmp"));
-    EXPECT_THROW(await(writer.write({.dictationEnabled = false})), FileSystemError);
+    {
+        const FullDisk full;
+        EXPECT_THROW(await(writer.write({.dictationEnabled = false})), FileSystemError);
+    }
     EXPECT_EQ(readFile(writer.path()), kept);
+    EXPECT_EQ(fileNames(parentFolder(writer.path())), QStringList{"menubar.json"});
     EXPECT_EQ(await(writer.read()), MenuPrefs{.holdMode = HoldMode::toggle});
 }
 

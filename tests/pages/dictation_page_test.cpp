@@ -281,6 +281,25 @@ TEST_F(DictationPageTest, SwitchesAndTheLanguageAreStoredAtOnce) {
     EXPECT_EQ(savedAfterWrites()["language"], "de");
 }
 
+TEST_F(DictationPageTest, AChangeThatCantBeSavedSaysSoAndTheNextSaveKeepsIt) {
+    begin();
+    open();
+    const Json before = savedSettings();
+    {
+        const FullDisk full;
+        click(find<SettingRow>("soundEffects")->trailing());
+        settleSaves();
+    }
+    EXPECT_EQ(toastText(),
+              "Couldn't make the change. Cannot write file: " + folder + "/settings.json (File too large)");
+    screenshot("change-not-saved");
+    EXPECT_EQ(savedSettings(), before);
+    EXPECT_THAT(fileNames(folder).filter(".tmp"), testing::IsEmpty());
+
+    choose(static_cast<QAbstractButton*>(row("Language")->trailing()), "Deutsch");
+    EXPECT_EQ(savedAfterWrites()["soundEffects"], false);
+}
+
 TEST(DictationPageValues, SizesAndLanguages) {
     EXPECT_EQ(formatModelSize(1'624'555'275), "1.5 GB");
     EXPECT_EQ(formatModelSize(1'073'741'824), "1.0 GB");

@@ -244,6 +244,22 @@ TEST_F(DictionaryPageTest, UndoWorksAfterThePageIsGone) {
     EXPECT_THAT(dictionary().terms, ElementsAre("Hermes", "Tovrin"));
 }
 
+TEST_F(DictionaryPageTest, AnUndoThatCantBeSavedSaysSoInTheWindowAfterThePageIsGone) {
+    setDictionary({"Tovrin"});
+    click("dictTerm.Tovrin.remove");
+    settleSaves();
+    delete page;
+    settle();
+    {
+        const FullDisk full;
+        QTest::mouseClick(currentToast()->actionButton(), Qt::LeftButton);
+        settleSaves();
+    }
+    EXPECT_THAT(toastText().toStdString(),
+                testing::StartsWith("Couldn't make the change. Cannot write file: "));
+    EXPECT_THAT(savedSettings()["dictionary"]["terms"], IsEmpty());
+}
+
 TEST_F(DictionaryPageTest, KoreanCompositionSurvivesAChangeFromElsewhere) {
     for (const QString key : {"dictTerm", "dictHeard", "dictWritten"}) {
         auto* field = find<QLineEdit>(key);

@@ -34,6 +34,32 @@ TEST_F(History, ReadsWhatItCanAndWritesTheFixedForm) {
         R"({"t":"2026-03-10T11:00:00.000Z","raw":"only","out":"only"}]})");
 }
 
+TEST_F(History, AnEntryOutsideTheYearsOneTo9999InUtcIsKeptAtTheNearestTime) {
+    writeFile(store.file(), R"({"keepDays": 30, "items": [
+        {"t": "9999-12-31T23:59:59-23:59", "raw": "from a clock set far ahead", "out": "Far future entry."},
+        {"t": "2026-03-09T10:00:00.000Z", "raw": "a", "out": "Normal entry."}]})");
+    const HistorySnapshot loaded = await(store.loadPruned());
+    ASSERT_EQ(loaded.items.size(), 2U);
+    await(store.add(entryAged(0s)));
+    await(store.add(entryAged(1s)));
+    EXPECT_EQ(parseJson(readFile(store.file()))["items"][0],
+              Json::parse(R"({"t": "9999-12-31T23:59:59.999999Z",
+        "raw": "from a clock set far ahead", "out": "Far future entry."})"));
+
+    // Deleting it on the page finds it in the file, which holds what was read.
+    const HistoryEntry farFuture = loaded.items.first();
+    await(store.update([farFuture](HistorySnapshot current) {
+        current.items.removeIf([&](const HistoryEntry& entry) { return entry.isSameDictation(farFuture); });
+        return current;
+    }));
+    EXPECT_EQ(stored().items, QList({entryAged(0s), entryAged(1s), loaded.items.last()}));
+
+    writeFile(store.file(),
+              R"({"keepDays": 10000000, "items": [{"t": "0001-01-01T00:59:59+01:00", "out": "Far past."}]})");
+    await(store.add(entryAged(0s)));
+    EXPECT_EQ(parseJson(readFile(store.file()))["items"][1]["t"], "0001-01-01T00:00:00.000Z");
+}
+
 TEST_F(History, AnyContentLoads) {
     const QByteArray kept = R"({"t": "2026-03-10T11:00:00Z", "out": "kept", "ms": 1e999})";
     const QByteArray deep = QByteArray(100'000, '[') + QByteArray(100'000, ']');
@@ -43,6 +69,7 @@ TEST_F(History, AnyContentLoads) {
         {R"({"keepDays": "7"})", 30, {}},
         {R"({"keepDays": 1e300, "items": {}})", INT64_MAX, {}},
         {R"({"keepDays": 1e999, "items": [)" + kept + "]}", INT64_MAX, {"kept"}},
+        {R"({"keepDays": 10e9223372036854775807, "items": [)" + kept + "]}", INT64_MAX, {"kept"}},
         {"{\"items\": [" + kept + R"(, {"t": "2026-03-10T11:00:00Z", "out": "\udc00"}]})",
          30,
          {"kept", "\uFFFD"}},

@@ -4,6 +4,10 @@
 #include "toolkit/files.h"
 
 #include <QDir>
+#include <QProcess>
+
+#include <iostream>
+#include <string>
 
 namespace tovrin::test {
 namespace {
@@ -121,7 +125,7 @@ TEST_F(SettingsFile, AFileThatCannotBeLoadedIsKeptBeforeASaveReplacesIt) {
 
 TEST_F(SettingsFile, TextsAndNumbersBeyondWhatAValueHoldsStillLoad) {
     const QByteArray content = R"({"dictionary": {"terms": ["a\ud800", "\ud83d\ude00"]},
-        "engine": {"callEndSilenceMs": 1e999, "callPlayerBufferMs": -1e999}, "holdKeyCode": 58,
+        "engine": {"callEndSilenceMs": 10e9223372036854775807, "callPlayerBufferMs": -1e999}, "holdKeyCode": 58,
         "unknown": )" + QByteArray(100'000, '[') +
                                QByteArray(100'000, ']') + "}";
     const Settings settings = load(content);
@@ -134,14 +138,63 @@ TEST_F(SettingsFile, TextsAndNumbersBeyondWhatAValueHoldsStillLoad) {
 
 TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileAndTheNextOneWorks) {
     await(store.save({.language = "old"}));
-    QDir().mkdir(store.file() + ".tmp");
-    EXPECT_THROW(await(store.save({.language = "lost"})), FileSystemError);
+    {
+        const FullDisk full;
+        EXPECT_THAT([&] { await(store.save({.language = "lost"})); },
+                    testing::ThrowsMessage<FileSystemError>(
+                        testing::StartsWith(("Cannot write file: " + store.file() + " (").toStdString())));
+    }
     EXPECT_EQ(store.load().language, "old");
+    EXPECT_EQ(fileNames(scratchPath("")), QStringList{"settings.json"}) << "no temporary file is left";
 
-    QDir().rmdir(store.file() + ".tmp");
+    QFile::remove(store.file());
+    QDir().mkdir(store.file());
+    EXPECT_THROW(await(store.save({.language = "lost"})), FileSystemError) << "a folder in the file's place";
+    EXPECT_EQ(fileNames(scratchPath("")), QStringList());
+
+    QDir().rmdir(store.file());
     spawn(store.save({.language = "first"}));
     await(store.save({.language = "second"}));
     EXPECT_EQ(store.load().language, "second");
+}
+
+// Not a test of its own: the one below runs it in other processes, which start saving together.
+TEST(SettingsWriter, DISABLED_SavesAgainAndAgain) {
+    SettingsStore store(qEnvironmentVariable("WRITER_FOLDER"));
+    const QString name = qEnvironmentVariable("WRITER_NAME");
+    std::string start;
+    std::getline(std::cin, start);
+    for (int round = qEnvironmentVariableIntValue("WRITER_COUNT"); round > 0; --round) {
+        // Large enough that a write takes several steps of the system.
+        await(store.save({.language = name, .autoTerms = QStringList(2000, name + QString::number(round))}));
+        const auto stored = tryParseJson(readFile(store.file()));
+        ASSERT_TRUE(stored && stored->is_object()) << "round " << round;
+    }
+}
+
+TEST_F(SettingsFile, ProcessesSavingAtOnceLeaveOneWholeFile) {
+    const ScopedEnvironment folder("WRITER_FOLDER", scratchPath(""));
+    const ScopedEnvironment count("WRITER_COUNT", "50");
+    QProcess writers[3];
+    for (int index = 0; index < 3; ++index) {
+        const ScopedEnvironment name("WRITER_NAME", QString("writer%1").arg(index));
+        writers[index].setProcessChannelMode(QProcess::ForwardedChannels);
+        writers[index].start(QCoreApplication::applicationFilePath(),
+                             {"--gtest_also_run_disabled_tests", "--gtest_filter=SettingsWriter.*"});
+    }
+    for (QProcess& writer : writers)
+        ASSERT_TRUE(writer.waitForStarted());
+    for (QProcess& writer : writers) {
+        writer.write("start\n");
+        ASSERT_TRUE(writer.waitForBytesWritten());
+    }
+    for (QProcess& writer : writers) {
+        writer.waitForFinished(-1);
+        EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(writer.exitCode(), 0);
+    }
+    EXPECT_THAT(store.load().language.toStdString(), testing::StartsWith("writer"));
+    EXPECT_EQ(fileNames(scratchPath("")), QStringList{"settings.json"});
 }
 
 TEST(Settings, CopyWithCleansWhatItIsGiven) {

@@ -4,8 +4,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
@@ -70,6 +75,29 @@ QString writeScript(const QString& name, const QString& body) {
     writeFile(path, ("#!/bin/sh\n" + body + "\n").toUtf8());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+FullDisk::FullDisk() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    previousLimit_ = limit.rlim_cur;
+    // Past the limit the system would end the process, unless the signal is ignored; then the write fails.
+    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = 16;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::logic_error("Cannot limit the size of files");
+}
+
+FullDisk::~FullDisk() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = previousLimit_;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousSignal_);
+}
+
+QStringList fileNames(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 ConsoleCapture::ConsoleCapture()

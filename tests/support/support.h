@@ -64,6 +64,22 @@ private:
     QtMessageHandler previous_;
 };
 
+/// While it lives, no file of this process grows past a few bytes, as on a disk that is full: a write
+/// beyond them fails, for root too, whatever the folder's rights.
+class FullDisk {
+public:
+    FullDisk();
+    ~FullDisk();
+    Q_DISABLE_COPY_MOVE(FullDisk)
+
+private:
+    std::uint64_t previousLimit_;
+    void (*previousSignal_)(int);
+};
+
+/// The names of the files in the folder, sorted.
+QStringList fileNames(const QString& folder);
+
 /// Sets an environment variable, or unsets it, while it lives.
 class ScopedEnvironment {
 public:

@@ -19,6 +19,11 @@ TEST(Json, ReadsWhatTheGrammarAllowsButNoValueHolds) {
         {R"(["a\ud800b", "\udc00", "\ud83d\ude00", "\\ud800", "\ud800\u0041"])",
          {"a\uFFFDb", "\uFFFD", "😀", "\\ud800", "\uFFFDA"}},
         {"[1e999, -1E+999, 1e-999, 0.01e311, 1000e306]", {DBL_MAX, -DBL_MAX, 0.0, DBL_MAX, DBL_MAX}},
+        // Exponents at and past the ends of 64 bits.
+        {"[10e9223372036854775807, -10E+9223372036854775807, 1e9223372036854775808, 1e99999999999999999999]",
+         {DBL_MAX, -DBL_MAX, DBL_MAX, DBL_MAX}},
+        {"[0.00001e-9223372036854775807, 10e-9223372036854775808, -1e-99999999999999999999, 0e9223372036854775807]",
+         {0.0, 0.0, -0.0, 0.0}},
         {"[" + QByteArray(400, '9') + ", \"1e999\"]", {DBL_MAX, "1e999"}},
     };
     for (const auto& [bytes, expected] : cases)
@@ -74,9 +79,16 @@ TEST(IsoTime, ReadsZonesAndKeepsMicroseconds) {
         {"2026-01-31 08:15:30+09:00", "2026-01-30T23:15:30.000Z"},
         {"20260131T0815-0130", "2026-01-31T09:45:00.000Z"},
         {"1969-12-31T23:59:59.999999Z", "1969-12-31T23:59:59.999999Z"},
+        // Past the years of four digits in UTC: the nearest time within them.
+        {"9999-12-31T23:59:59.999999Z", "9999-12-31T23:59:59.999999Z"},
+        {"9999-12-31T23:59:59-23:59", "9999-12-31T23:59:59.999999Z"},
+        {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00.000Z"},
+        {"0001-01-01T00:59:59.999999+01:00", "0001-01-01T00:00:00.000Z"},
     };
     for (const auto& [text, written] : cases)
-        EXPECT_EQ(formatIsoTime(parseIsoTime(text).value()), written);
+        EXPECT_EQ(formatIsoTime(parseIsoTime(text).value()), written) << text;
+    EXPECT_EQ(formatIsoTime(TimePoint::max()), "9999-12-31T23:59:59.999999Z");
+    EXPECT_EQ(formatIsoTime(TimePoint::min()), "0001-01-01T00:00:00.000Z");
     for (const char* text : {"", "yesterday", "2026-02-30", "2026-01-31T25:00Z", "2026-01-31\n"})
         EXPECT_FALSE(parseIsoTime(text)) << text;
 }
