@@ -1,5 +1,6 @@
 #include "app/ui/app_style.h"
 
+#include "app/ui/caret.h"
 #include "app/ui/icons.h"
 #include "app/ui/text_style.h"
 
@@ -123,6 +124,14 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const 
     case PM_ToolTipLabelFrameWidth: return 6;
     case PM_SmallIconSize: return 16;
     case PM_ButtonMargin: return 12;
+    case PM_TextCursorWidth:
+        // Such a field draws its caret itself, in the accent colour.
+        if (const QObject* field = widget   ? widget
+                                   : option ? option->styleObject
+                                            : nullptr;
+            field && field->property(Caret::ownCaretProperty).toBool())
+            return 0;
+        break;
     case PM_DefaultFrameWidth:
         if (qobject_cast<const QAbstractScrollArea*>(widget))
             return 0;

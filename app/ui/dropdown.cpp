@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <cmath>
 
@@ -131,10 +132,26 @@ void DropdownBase::openMenu() {
         update();
         announceExpansion(this);
     });
-    menu_->popup(mapToGlobal(QPoint(0, height() + 4)), active);
+    // Given an action, Qt would put that item at the point, over the anchor.
+    menu_->popup(menuPosition(menu_->sizeHint()));
     if (active)
         menu_->setActiveAction(active);
     update();
+}
+
+QPoint DropdownBase::menuPosition(const QSize& menu) const {
+    // Under the anchor, 4 px apart; where the screen ends too soon, above it as far apart. Qt would push a
+    // menu that does not fit up over the anchor, where the next click meant to close it chooses an item.
+    const QPoint below = mapToGlobal(QPoint(0, height() + gap));
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return below;
+    const QRect area = screen->availableGeometry();
+    const int roomBelow = area.bottom() + 1 - below.y();
+    const int roomAbove = mapToGlobal(QPoint(0, 0)).y() - gap - area.top();
+    if (menu.height() <= roomBelow || roomBelow >= roomAbove)
+        return below;
+    return mapToGlobal(QPoint(0, -gap - menu.height()));
 }
 
 void DropdownBase::keyPressEvent(QKeyEvent* event) {

@@ -31,6 +31,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    /// The space between the anchor and its menu.
+    static constexpr int gap = 4;
+    /// Where a menu of this size opens, in global coordinates.
+    QPoint menuPosition(const QSize& menu) const;
+
 protected:
     explicit DropdownBase(QStringList labels, QWidget* parent);
     void setCurrentIndex(int index);

@@ -2,9 +2,12 @@
 
 #include "app/ui/palette.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 
 namespace tovrin {
@@ -14,6 +17,7 @@ class RingView : public QWidget {
 public:
     RingView(QWidget* parent, const QWidget* target, double radius)
         : QWidget(parent), target_(target), radius_(radius) {
+        setObjectName("focusRing");
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
     }
@@ -36,6 +40,68 @@ private:
 
 constexpr int ringOutset = 2;
 
+/// Whether the user's last input was a key rather than the pointer. Qt gives the focus that moves on from
+/// a control that goes away the Tab reason after a click too, so the reason alone does not tell.
+class InputWatch : public QObject {
+public:
+    static bool keyboardLast() { return instance().keyboard_; }
+    static void install() { instance(); }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        switch (event->type()) {
+        // A shortcut may take the key before its press is delivered.
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            if (!movesNothing(static_cast<QKeyEvent*>(event)->key()))
+                keyboard_ = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress: keyboard_ = false; break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    InputWatch() : QObject(QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    static InputWatch& instance() {
+        // Owned by the application, and gone with it.
+        static QPointer<InputWatch> watch;
+        if (!watch)
+            watch = new InputWatch;
+        return *watch;
+    }
+
+    /// A lone modifier, such as the key held to dictate, or a key without a symbol, such as the one sent to
+    /// keep a lone Alt from reaching the menu bar.
+    static bool movesNothing(int key) {
+        switch (key) {
+        case 0:
+        case Qt::Key_unknown:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+        case Qt::Key_CapsLock: return true;
+        default: return false;
+        }
+    }
+
+    bool keyboard_ = false;
+};
+
 } // namespace
 
 bool isKeyboardFocusReason(Qt::FocusReason reason) {
@@ -44,6 +110,7 @@ bool isKeyboardFocusReason(Qt::FocusReason reason) {
 }
 
 FocusRing::FocusRing(QWidget& target, double radius) : QObject(&target), target_(&target), radius_(radius) {
+    InputWatch::install();
     target.installEventFilter(this);
 }
 
@@ -71,7 +138,7 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Coming back to the window keeps the ring as it was.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            setShowing(isKeyboardFocusReason(reason));
+            setShowing(isKeyboardFocusReason(reason) && InputWatch::keyboardLast());
         else if (showing_)
             place();
         break;
@@ -111,11 +178,24 @@ void FocusRing::setShowing(bool showing) {
 }
 
 void FocusRing::place() {
-    // Placing moves widgets, whose events come back here.
-    if (placing_ || !target_->isVisible() || !target_->parentWidget())
+    // Placing moves widgets, whose events come back here: showing the ring lays its host out at once,
+    // which can move the control again. Such a move is placed after this one.
+    if (placing_) {
+        movedWhilePlacing_ = true;
         return;
+    }
     placing_ = true;
     const auto placed = qScopeGuard([this] { placing_ = false; });
+    for (int round = 0; round < 3; ++round) {
+        movedWhilePlacing_ = false;
+        if (!placeOnce() || !movedWhilePlacing_)
+            return;
+    }
+}
+
+bool FocusRing::placeOnce() {
+    if (!target_->isVisible() || !target_->parentWidget())
+        return false;
     // The ring stands outside the control, so it lives in the nearest ancestor with room for it.
     const QRect local =
         target_->rect().adjusted(-ringOutset - 1, -ringOutset - 1, ringOutset + 1, ringOutset + 1);
@@ -141,6 +221,7 @@ void FocusRing::place() {
         view->raise();
     if (view)
         view->show();
+    return view != nullptr;
 }
 
 } // namespace tovrin

@@ -8,8 +8,10 @@
 
 namespace tovrin {
 
-/// The accent ring, 2 px wide, around a control while it has keyboard focus. It is drawn by a view beside
-/// the control, in its parent, so that it can stand outside the control's own rectangle.
+/// The accent ring, 2 px wide, around a control while it has keyboard focus: focus that the user moved with
+/// the keyboard, not focus that a click gave or that moved on after one. It is drawn by a view beside the
+/// control, in an ancestor, so that it can stand outside the control's own rectangle, and it follows the
+/// control as the page moves it.
 class FocusRing : public QObject {
     Q_OBJECT
 
@@ -26,6 +28,8 @@ protected:
 private:
     void setShowing(bool showing);
     void place();
+    /// False when there is nothing to place.
+    bool placeOnce();
     /// Lets go of the widgets between the control and its ring's host.
     void unwatch();
 
@@ -34,10 +38,11 @@ private:
     bool showing_ = false;
     QPointer<QWidget> view_;
     bool placing_ = false;
+    bool movedWhilePlacing_ = false;
     QList<QPointer<QObject>> watched_;
 };
 
-/// Keyboard focus as opposed to focus from a click.
+/// A reason that the keyboard may have given, as opposed to a click's.
 bool isKeyboardFocusReason(Qt::FocusReason reason);
 
 } // namespace tovrin

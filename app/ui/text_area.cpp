@@ -5,10 +5,19 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPainter>
 
 namespace tovrin {
 
-TextArea::TextArea(const QString& hint, int lines, QWidget* parent) : QPlainTextEdit(parent), lines_(lines) {
+TextArea::TextArea(const QString& hint, int lines, QWidget* parent)
+    : QPlainTextEdit(parent), lines_(lines), caret_(new Caret(*this, *viewport(), [this] {
+          return isReadOnly() ? QRect() : QRect(cursorRect().topLeft(), QSize(1, cursorRect().height()));
+      })) {
+    // The caret draws itself, in the accent colour.
+    setCursorWidth(0);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, caret_, &Caret::restart);
+    connect(this, &QPlainTextEdit::textChanged, caret_, &Caret::restart);
+    connect(this, &QPlainTextEdit::selectionChanged, caret_, &Caret::restart);
     setFrameShape(QFrame::NoFrame);
     setPlaceholderText(hint);
     setTabChangesFocus(true);
@@ -20,6 +29,12 @@ TextArea::TextArea(const QString& hint, int lines, QWidget* parent) : QPlainText
     viewport()->setAutoFillBackground(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     restyle();
+}
+
+// The caret goes first: it asks the field where it stands, which it can no longer tell once it is being
+// taken apart.
+TextArea::~TextArea() {
+    delete caret_;
 }
 
 void TextArea::setTextStyle(TextStyleOf style) {
@@ -37,6 +52,17 @@ void TextArea::restyle() {
     // Whole lines only: a sliver of the next one would look like a fault.
     setFixedHeight(QFontMetrics(font).lineSpacing() * lines_ + 2 * frameWidth() + 2);
     restyling_ = false;
+}
+
+void TextArea::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    caret_->paint(painter);
+}
+
+void TextArea::inputMethodEvent(QInputMethodEvent* event) {
+    caret_->setHidden(hidesCaret(*event));
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 void TextArea::changeEvent(QEvent* event) {

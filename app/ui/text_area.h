@@ -1,6 +1,7 @@
 // A text field of several lines without a frame of its own, in the palette's colours.
 #pragma once
 
+#include "app/ui/caret.h"
 #include "app/ui/text_style.h"
 
 #include <QPlainTextEdit>
@@ -13,12 +14,17 @@ class TextArea : public QPlainTextEdit {
 public:
     /// As high as `lines` lines of its text style.
     explicit TextArea(const QString& hint = {}, int lines = 2, QWidget* parent = nullptr);
+    ~TextArea() override;
 
     void setTextStyle(TextStyleOf style);
     void setHint(const QString& hint) { setPlaceholderText(hint); }
 
+    Caret* caret() const { return caret_; }
+
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     void restyle();
@@ -26,6 +32,7 @@ private:
     TextStyleOf style_ = bodyStyle;
     int lines_;
     bool restyling_ = false;
+    Caret* caret_;
 };
 
 } // namespace tovrin

@@ -3,6 +3,8 @@
 #include "app/ui/motion.h"
 
 #include <QEvent>
+#include <QInputMethodEvent>
+#include <QPainter>
 
 namespace tovrin {
 namespace {
@@ -11,11 +13,27 @@ const QColor transparent(0, 0, 0, 0);
 
 } // namespace
 
-TextField::TextField(const QString& hint, QWidget* parent) : QLineEdit(parent) {
+TextField::TextField(const QString& hint, QWidget* parent)
+    : QLineEdit(parent), caret_(new Caret(*this, *this, [this] {
+          if (isReadOnly())
+              return QRect();
+          // Qt's rectangle reaches 5 px to the left of its cursor, for repainting.
+          const QRect around = cursorRect();
+          return QRect(around.x() + 5, around.y(), 1, around.height() - 1);
+      })) {
+    connect(this, &QLineEdit::cursorPositionChanged, caret_, &Caret::restart);
+    connect(this, &QLineEdit::textChanged, caret_, &Caret::restart);
+    connect(this, &QLineEdit::selectionChanged, caret_, &Caret::restart);
     setFrame(false);
     setPlaceholderText(hint);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     restyle();
+}
+
+// The caret goes first: it asks the field where it stands, which it can no longer tell once it is being
+// taken apart.
+TextField::~TextField() {
+    delete caret_;
 }
 
 void TextField::setTextStyle(TextStyleOf style) {
@@ -43,6 +61,25 @@ void TextField::restyle() {
     setFont(style.font(QFont()));
     setPalette(fieldColours(this->palette(), palette, style));
     restyling_ = false;
+}
+
+void TextField::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    caret_->paint(painter);
+}
+
+void TextField::inputMethodEvent(QInputMethodEvent* event) {
+    caret_->setHidden(hidesCaret(*event));
+    QLineEdit::inputMethodEvent(event);
+}
+
+bool hidesCaret(const QInputMethodEvent& event) {
+    for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor)
+            return attribute.length == 0;
+    }
+    return false;
 }
 
 void TextField::changeEvent(QEvent* event) {

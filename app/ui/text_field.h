@@ -1,6 +1,7 @@
 // A one-line text field without a frame of its own, in the palette's colours.
 #pragma once
 
+#include "app/ui/caret.h"
 #include "app/ui/text_style.h"
 
 #include <QLineEdit>
@@ -17,18 +18,27 @@ class TextField : public QLineEdit {
 
 public:
     explicit TextField(const QString& hint = {}, QWidget* parent = nullptr);
+    ~TextField() override;
 
     /// The style of its text; the hint is in the body style, muted.
     void setTextStyle(TextStyleOf style);
 
+    Caret* caret() const { return caret_; }
+
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     void restyle();
 
     TextStyleOf style_ = bodyStyle;
     bool restyling_ = false;
+    Caret* caret_;
 };
+
+/// Whether an input method's event leaves the caret hidden while it composes.
+bool hidesCaret(const QInputMethodEvent& event);
 
 } // namespace tovrin

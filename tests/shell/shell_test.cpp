@@ -2,6 +2,7 @@
 #include "app/l10n/localizations.h"
 #include "app/shell/section_rail.h"
 #include "app/shell/section_switcher.h"
+#include "app/ui/focus_ring.h"
 #include "app/ui/page_scaffold.h"
 #include "app/ui/text.h"
 #include "app/ui/voice_orb.h"
@@ -9,6 +10,7 @@
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/http_peer.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 namespace tovrin::test {
@@ -104,6 +106,26 @@ TEST_F(MainShellTest, TheRailWorksFromTheKeyboard) {
     EXPECT_TRUE(item(NavSection::refine)->isCheckable());
     EXPECT_TRUE(item(NavSection::refine)->isChecked());
     EXPECT_EQ(item(NavSection::refine)->accessibleName(), "Polish");
+}
+
+TEST_F(MainShellTest, TheFocusRingStaysOffWhenTheClickedFieldGoesAway) {
+    startReady();
+    click("dictation.test");
+    ASSERT_TRUE(find("dictation.test")->hasFocus());
+    // Dictation switched off from the menu takes the test area away; Qt moves the focus on as if by Tab.
+    await(menu.setDictationEnabled(false));
+    settle();
+    ASSERT_FALSE(find("dictation.test"));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    for (const FocusRing* ring : root->findChildren<FocusRing*>())
+        EXPECT_FALSE(ring->showing()) << ring->parent()->objectName().toStdString();
+
+    // From the keyboard the ring shows where the focus is.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const auto* ring =
+        QApplication::focusWidget()->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(ring, nullptr) << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_TRUE(ring->showing());
 }
 
 TEST_F(MainShellTest, HoveringTintsAnEntry) {

@@ -12,7 +12,9 @@
 
 #include <QAccessible>
 #include <QMenu>
+#include <QScreen>
 #include <QTextDocumentFragment>
+#include <QWindow>
 
 namespace tovrin {
 namespace {
@@ -191,6 +193,45 @@ TEST_F(ControlsTest, ADropdownWhoseValueIsNotAnItemShowsTheFirstWithoutACheck) {
     dropdown->openMenu();
     test::settle();
     EXPECT_EQ(dropdown->menu(), nullptr);
+}
+
+TEST_F(ControlsTest, ADropdownMenuOpensBesideItsAnchorAndASecondClickClosesIt) {
+    struct Case {
+        int value;
+        bool nearTheScreensEnd;
+    };
+    for (const Case& c : {Case{1, false}, Case{2, false}, Case{3, false}, Case{3, true}}) {
+        std::vector<int> chosen;
+        auto* dropdown = place(new Dropdown<int>({{1, "One"}, {2, "Two"}, {3, "Three"}}, c.value,
+                                                 [&](int choice) { chosen.push_back(choice); }));
+        const QRect screen = window.screen()->availableGeometry();
+        window.move(screen.left(), c.nearTheScreensEnd ? screen.bottom() - 80 : screen.top() + 40);
+        test::settle();
+        const std::string name = "value " + std::to_string(c.value) + (c.nearTheScreensEnd ? " low" : "");
+        // Clicks go through the window, as the pointer's do, so that the open menu sees them first.
+        QWindow* handle = window.windowHandle();
+        const QPoint centre = dropdown->mapTo(&window, dropdown->rect().center());
+        QTest::mouseClick(handle, Qt::LeftButton, {}, centre);
+        test::settle();
+        QMenu* menu = dropdown->menu();
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_TRUE(menu->isVisible());
+        const QRect anchor(dropdown->mapToGlobal(QPoint(0, 0)), dropdown->size());
+        if (c.nearTheScreensEnd) {
+            // No room below: above it, as far apart.
+            EXPECT_EQ(menu->geometry().bottom() + 1 + 4, anchor.top()) << name;
+        } else {
+            EXPECT_EQ(menu->geometry().top(), anchor.bottom() + 1 + 4) << name;
+        }
+        EXPECT_EQ(menu->geometry().left(), anchor.left()) << name;
+        EXPECT_EQ(menu->activeAction(), menu->actions()[c.value - 1]);
+
+        QTest::mouseClick(handle, Qt::LeftButton, {}, centre);
+        test::settle();
+        EXPECT_EQ(dropdown->menu(), nullptr) << name;
+        EXPECT_TRUE(chosen.empty()) << name;
+        delete dropdown;
+    }
 }
 
 TEST_F(ControlsTest, ADisclosureOpensFromItsHeaderAndTellsWhetherItIsExpanded) {

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -195,6 +196,9 @@ void render(const Shot& shot, const QString& folder, const QString& suffix) {
     window.show();
     window.activateWindow();
     settle(100);
+    // The ring shows for focus that the keyboard moved.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(&window, &tab);
     page->findChild<QWidget*>("dictation.hotkey")->setFocus(Qt::TabFocusReason);
     settle(400);
     const QString stem = QString("%1/%2-%3-%4x%5%6")
