@@ -90,6 +90,8 @@ public:
     AgentPlan plan(bool remove) const override;
 };
 
+class TextPlan;
+
 class HermesIntegration : public AgentIntegration {
 public:
     using AgentIntegration::AgentIntegration;
@@ -97,6 +99,10 @@ public:
     bool hasMcp() const override;
     bool hasDoneHook() const override;
     AgentPlan plan(bool remove) const override;
+
+private:
+    TextPlan connectPlan(TextPlan plan) const;
+    TextPlan disconnectPlan(TextPlan plan) const;
 };
 
 using AgentIntegrations = std::vector<std::shared_ptr<const AgentIntegration>>;
@@ -111,9 +117,10 @@ AgentIntegrations agentIntegrations(const AgentEnvironment& environment);
 /// runs the program's tool. Case does not count.
 bool hasOwnHookCommand(const QString& text);
 /// The own server entry that `~/.codex/config.toml` declares as a table, "[mcp_servers.tovrin]" first.
-/// Comment lines don't count.
+/// Only a header where a statement begins counts: not one in a comment, a string or an array.
 std::optional<QString> codexMcpHeader(const QString& text);
-/// The first top-level line "notify = …", trimmed.
+/// The first top-level setting "notify = …", its lines trimmed; a line inside a multi-line array or
+/// string is none.
 std::optional<QString> findCodexNotify(const QString& text);
 bool codexHasOwnNotify(const QString& text);
 bool hermesHasMcp(const QString& text);
