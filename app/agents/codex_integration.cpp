@@ -2,6 +2,7 @@
 // between markers.
 #include "app/agents/agent_integration.h"
 #include "app/agents/config_text.h"
+#include "app/agents/edit_check.h"
 #include "app/agents/text_plan.h"
 #include "app/agents/toml_lines.h"
 
@@ -30,6 +31,12 @@ std::optional<QString> codexMcpHeader(const QString& text) {
                 tomlTableHeader(lines.at(index)) == QStringList{"mcp_servers", name})
                 return "[mcp_servers." + name + "]";
         }
+    }
+    // Also a server written without a header of its own, as an inline table or with dotted keys.
+    for (const QString& name : ownServerNames) {
+        if (configHolds(ConfigFormat::toml, text, {"mcp_servers", name, "command"}) ||
+            configHolds(ConfigFormat::toml, text, {"mcp_servers", name, "url"}))
+            return "[mcp_servers." + name + "]";
     }
     return std::nullopt;
 }

@@ -223,6 +223,19 @@ bool editKeepsUserData(ConfigFormat format, const QString& before, const QString
     return merge(*old, *addition) && merge(*edited, *removal) && *old == *edited;
 }
 
+bool configHolds(ConfigFormat format, const QString& text, const QStringList& path) {
+    const std::optional<Tree> tree = format == ConfigFormat::toml ? readToml(text) : readYaml(text);
+    if (!tree)
+        return false;
+    const Tree* node = &*tree;
+    for (const QString& key : path) {
+        if (!node->is_object() || !node->contains(key.toStdString()))
+            return false;
+        node = &(*node)[key.toStdString()];
+    }
+    return true;
+}
+
 std::optional<Json> readExactJson(const QString& text) {
     Json root;
     ExactJsonReader reader(root);

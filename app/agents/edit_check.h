@@ -19,6 +19,9 @@ enum class ConfigFormat { toml, yaml };
 bool editKeepsUserData(ConfigFormat format, const QString& before, const QString& after, const QString& added,
                        const QString& removed);
 
+/// Whether the text parses and holds a value at the path of keys, each a table or mapping but the last.
+bool configHolds(ConfigFormat format, const QString& text, const QStringList& path);
+
 /// The JSON text read so that writing it back can be checked to the character: a number with a fraction
 /// or an exponent keeps the text it was written with (as a binary value, which JSON itself never holds),
 /// and keys keep their order. None for anything but JSON, for a key named twice in one object, and for

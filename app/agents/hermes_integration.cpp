@@ -2,6 +2,7 @@
 // each between markers.
 #include "app/agents/agent_integration.h"
 #include "app/agents/config_text.h"
+#include "app/agents/edit_check.h"
 #include "app/agents/text_plan.h"
 
 namespace tovrin {
@@ -36,7 +37,10 @@ bool hermesHasMcp(const QString& text) {
     if (hasMarkedBlock(text, "mcp"))
         return true;
     const QStringList children = yamlChildKeys(text, "mcp_servers");
-    return std::ranges::any_of(ownServerNames, [&](const QString& name) { return children.contains(name); });
+    // Also a server in a flow mapping, which no line of its own shows.
+    return std::ranges::any_of(ownServerNames, [&](const QString& name) {
+        return children.contains(name) || configHolds(ConfigFormat::yaml, text, {"mcp_servers", name});
+    });
 }
 
 bool HermesIntegration::hasMcp() const {

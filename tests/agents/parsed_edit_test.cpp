@@ -98,12 +98,20 @@ TEST(CodexFile, CountsOnlyARealTableHeaderAsTheServer) {
 
 TEST(CodexFile, LeavesToTheUserAnEditThatWouldNotParse) {
     test::AgentHome home;
-    // The server set up in a form that no header shows: another table of that name would be a second one.
-    home.write("/.codex/config.toml", "[mcp_servers]\ntovrin = { command = \"/x/tovrin\" }\n");
+    // The servers as one inline table, which a table header further down may not add to.
+    home.write("/.codex/config.toml", "mcp_servers = { github = { command = \"npx\" } }\n");
     const AgentPlan plan = planOf(home, CodingAgent::codex, false);
-    EXPECT_EQ(stepsOf(plan),
+    ASSERT_EQ(stepsOf(plan),
               (std::vector<Step>{{editFile, {doneHook}, std::nullopt}, {manual, {mcp}, std::nullopt}}));
     EXPECT_TRUE(plan.steps[1].snippet.startsWith("[mcp_servers.tovrin]\ncommand = "));
+    // A server set up without a header of its own is there all the same.
+    for (const QString& file : {"[mcp_servers]\ntovrin = { command = \"/x/tovrin\" }\n",
+                                "mcp_servers.brisko.url = \"http://localhost:1\"\n"}) {
+        home.write("/.codex/config.toml", file);
+        EXPECT_TRUE(agentIntegrations(home.environment()).at(1)->hasMcp()) << file.toStdString();
+        EXPECT_EQ(stepsOf(planOf(home, CodingAgent::codex, true)),
+                  (std::vector<Step>{{manual, {mcp}, ManualReason::notOurs}}));
+    }
     // A file that does not parse as it is can't be checked: everything is left to the user.
     home.write("/.codex/config.toml", "model = \"o3\nmodel = 1\n");
     EXPECT_EQ(stepsOf(planOf(home, CodingAgent::codex, false)),
@@ -143,6 +151,9 @@ TEST(HermesFile, AddsTheServerUnderAQuotedOrSpacedKey) {
         home.write("/.hermes/config.yaml", text);
         EXPECT_TRUE(agentIntegrations(home.environment()).at(2)->hasMcp());
     }
+    // A server in a flow mapping is there, though no line of its own shows it.
+    EXPECT_TRUE(hermesHasMcp("mcp_servers: {github: {command: npx}, tovrin: {command: x}}\n"));
+    EXPECT_FALSE(hermesHasMcp("mcp_servers: {github: {command: npx}}\nnote: \"tovrin: x\"\n"));
 }
 
 TEST(HermesFile, LeavesAServerListToTheUser) {
