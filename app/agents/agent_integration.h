@@ -116,13 +116,15 @@ AgentIntegrations agentIntegrations(const AgentEnvironment& environment);
 /// The tool's name at a word's start, after a path separator or a quote, followed by " hook": a hook that
 /// runs the program's tool. Case does not count.
 bool hasOwnHookCommand(const QString& text);
-/// The own server entry that `~/.codex/config.toml` declares as a table, "[mcp_servers.tovrin]" first.
-/// Only a header where a statement begins counts: not one in a comment, a string or an array.
+/// The own server entry that `~/.codex/config.toml` declares, "[mcp_servers.tovrin]" first: a table
+/// header where a statement begins (not one in a comment, a string or an array), or a server with a
+/// command or address that the parsed file holds in another form.
 std::optional<QString> codexMcpHeader(const QString& text);
 /// The first top-level setting "notify = …", its lines trimmed; a line inside a multi-line array or
 /// string is none.
 std::optional<QString> findCodexNotify(const QString& text);
 bool codexHasOwnNotify(const QString& text);
+/// A marked "mcp" block, or an own server under the top-level "mcp_servers", also in a flow mapping.
 bool hermesHasMcp(const QString& text);
 
 } // namespace tovrin

@@ -3,9 +3,12 @@
 #include <toml++/toml.h>
 #include <yaml-cpp/yaml.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tovrin {
 namespace {
@@ -209,6 +212,28 @@ private:
     bool failed_ = false;
 };
 
+/// Whether the JSON text writes an integer as "-0", which every integer reader takes as 0: the one
+/// integer that would not be written back as it was.
+bool holdsNegativeZero(const std::string& text) {
+    bool inString = false;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const char character = text[index];
+        if (inString) {
+            if (character == '\\')
+                ++index;
+            else if (character == '"')
+                inString = false;
+        } else if (character == '"') {
+            inString = true;
+        } else if (character == '-' && index + 1 < text.size() && text[index + 1] == '0') {
+            const char next = index + 2 < text.size() ? text[index + 2] : ' ';
+            if (next != '.' && next != 'e' && next != 'E')
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool editKeepsUserData(ConfigFormat format, const QString& before, const QString& after, const QString& added,
@@ -241,7 +266,7 @@ std::optional<Json> readExactJson(const QString& text) {
     ExactJsonReader reader(root);
     const std::string source = text.toStdString();
     const bool read = Json::sax_parse(source, &reader, Json::input_format_t::json, true, false);
-    if (!read || reader.failed())
+    if (!read || reader.failed() || holdsNegativeZero(source))
         return std::nullopt;
     return root;
 }

@@ -24,8 +24,8 @@ bool configHolds(ConfigFormat format, const QString& text, const QStringList& pa
 
 /// The JSON text read so that writing it back can be checked to the character: a number with a fraction
 /// or an exponent keeps the text it was written with (as a binary value, which JSON itself never holds),
-/// and keys keep their order. None for anything but JSON, for a key named twice in one object, and for
-/// nesting deeper than the lenient reader keeps.
+/// and keys keep their order. None for anything but JSON, for a key named twice in one object, for an
+/// integer written as "-0", and for nesting deeper than the lenient reader keeps.
 std::optional<Json> readExactJson(const QString& text);
 
 } // namespace tovrin

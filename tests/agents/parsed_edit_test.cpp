@@ -253,6 +253,11 @@ TEST(ClaudeSettings, WritesNumbersBackAsTheyWereWritten) {
     // A key named twice: JSON readers keep one of them, so writing back would lose the other.
     home.write("/.claude/settings.json", R"({"model": "opus", "model": "sonnet"})");
     EXPECT_THROW(planOf(home, CodingAgent::claudeCode, false), AgentPlanError);
+    // Any reader takes the integer -0 as 0, and so would write it.
+    home.write("/.claude/settings.json", R"({"offset": -0, "note": "-0"})");
+    EXPECT_THROW(planOf(home, CodingAgent::claudeCode, false), AgentPlanError);
+    EXPECT_TRUE(readExactJson(R"({"note": "-0", "a\"-0": -0.0, "b": [-0e1, 0]})"));
+    EXPECT_FALSE(readExactJson("[1, -0]"));
     const std::optional<Json> exact = readExactJson(R"({"a": [1, 2.50, {}]})");
     ASSERT_TRUE(exact);
     EXPECT_TRUE(exact->at("a").at(1).is_binary());
