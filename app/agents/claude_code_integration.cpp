@@ -93,7 +93,7 @@ QString prettyExactJson(const Json& value) {
 
 QString exactWriteBack(const std::optional<Json>& edited, const QString& path) {
     // Parsed again, the text must hold exactly what was planned, down to how each number is written.
-    const QString text = edited ? prettyExactJson(*edited) + "\n" : QString();
+    QString text = edited ? prettyExactJson(*edited) + "\n" : QString();
     if (!edited || readExactJson(text) != *edited)
         throw AgentPlanError(path + " holds values that could not be written back as they are");
     return text;

@@ -150,10 +150,10 @@ QString codexFile(Random& random) {
     if (random.chance(5)) {
         // All servers in one inline table, to which no table header may add.
         std::erase_if(after, [](const QString& table) { return table.startsWith("[mcp_servers."); });
-        top.push_back("mcp_servers = { github = { command = \"npx\" } }\n");
+        top.emplace_back("mcp_servers = { github = { command = \"npx\" } }\n");
     } else if (random.chance(4)) {
         // The server already there in a form that shows no table header of its own.
-        after.push_back("[mcp_servers]\ntovrin = { command = \"/x/tovrin\" }\n");
+        after.emplace_back("[mcp_servers]\ntovrin = { command = \"/x/tovrin\" }\n");
     }
     random.shuffle(top);
     random.shuffle(after);

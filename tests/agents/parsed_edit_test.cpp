@@ -27,6 +27,7 @@ struct Step {
 
 std::vector<Step> stepsOf(const AgentPlan& plan) {
     std::vector<Step> steps;
+    steps.reserve(plan.steps.size());
     for (const AgentStep& step : plan.steps)
         steps.push_back({step.kind, step.purposes, step.reason});
     return steps;
