@@ -90,6 +90,8 @@ public:
     AgentPlan plan(bool remove) const override;
 };
 
+class TextPlan;
+
 class HermesIntegration : public AgentIntegration {
 public:
     using AgentIntegration::AgentIntegration;
@@ -97,6 +99,10 @@ public:
     bool hasMcp() const override;
     bool hasDoneHook() const override;
     AgentPlan plan(bool remove) const override;
+
+private:
+    TextPlan connectPlan(TextPlan plan) const;
+    TextPlan disconnectPlan(TextPlan plan) const;
 };
 
 using AgentIntegrations = std::vector<std::shared_ptr<const AgentIntegration>>;
@@ -110,12 +116,15 @@ AgentIntegrations agentIntegrations(const AgentEnvironment& environment);
 /// The tool's name at a word's start, after a path separator or a quote, followed by " hook": a hook that
 /// runs the program's tool. Case does not count.
 bool hasOwnHookCommand(const QString& text);
-/// The own server entry that `~/.codex/config.toml` declares as a table, "[mcp_servers.tovrin]" first.
-/// Comment lines don't count.
+/// The own server entry that `~/.codex/config.toml` declares, "[mcp_servers.tovrin]" first: a table
+/// header where a statement begins (not one in a comment, a string or an array), or a server with a
+/// command or address that the parsed file holds in another form.
 std::optional<QString> codexMcpHeader(const QString& text);
-/// The first top-level line "notify = …", trimmed.
+/// The first top-level setting "notify = …", its lines trimmed; a line inside a multi-line array or
+/// string is none.
 std::optional<QString> findCodexNotify(const QString& text);
 bool codexHasOwnNotify(const QString& text);
+/// A marked "mcp" block, or an own server under the top-level "mcp_servers", also in a flow mapping.
 bool hermesHasMcp(const QString& text);
 
 } // namespace tovrin

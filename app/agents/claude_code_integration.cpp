@@ -4,6 +4,7 @@
 
 #include "app/agents/agent_integration.h"
 #include "app/agents/config_text.h"
+#include "app/agents/edit_check.h"
 
 #include <QRegularExpression>
 
@@ -51,23 +52,51 @@ Json parseJsonObject(const std::optional<QString>& text, const QString& path) {
     return std::move(*json);
 }
 
-void requireExactJson(const std::optional<QString>& text, const QString& path) {
+namespace {
+
+void writePretty(const Json& value, int indent, std::string& out) {
+    const std::string inner(std::size_t(indent + 2), ' ');
+    if ((value.is_object() || value.is_array()) && !value.empty()) {
+        const bool object = value.is_object();
+        out += object ? "{\n" : "[\n";
+        bool first = true;
+        for (const auto& [key, item] : value.items()) {
+            out += first ? "" : ",\n";
+            first = false;
+            out += inner;
+            if (object)
+                out += Json(key).dump() + ": ";
+            writePretty(item, indent + 2, out);
+        }
+        out += "\n" + std::string(std::size_t(indent), ' ') + (object ? "}" : "]");
+    } else if (value.is_binary()) {
+        // A number as it was written.
+        out.append(value.get_binary().begin(), value.get_binary().end());
+    } else {
+        out += value.dump();
+    }
+}
+
+} // namespace
+
+std::optional<Json> exactJsonObject(const std::optional<QString>& text) {
     if (!text || text->trimmed().isEmpty())
-        return;
-    // The lenient reader takes a lone surrogate or a number beyond a double as a nearby value, and cuts
-    // off what nests deeper than it keeps; written back, any of them would change the file.
-    const QByteArray bytes = text->toUtf8();
-    int deepest = 0;
-    const Json exact = Json::parse(
-        bytes.begin(), bytes.end(),
-        [&deepest](int depth, Json::parse_event_t /*event*/, Json& /*parsed*/) {
-            deepest = std::max(deepest, depth);
-            return true;
-        },
-        false);
-    // From the reader's own depth on, since only what lies above it is kept with certainty.
-    if (exact.is_discarded() || deepest >= maxJsonDepth)
+        return Json::object();
+    return readExactJson(*text);
+}
+
+QString prettyExactJson(const Json& value) {
+    std::string out;
+    writePretty(value, 0, out);
+    return QString::fromStdString(out);
+}
+
+QString exactWriteBack(const std::optional<Json>& edited, const QString& path) {
+    // Parsed again, the text must hold exactly what was planned, down to how each number is written.
+    QString text = edited ? prettyExactJson(*edited) + "\n" : QString();
+    if (!edited || readExactJson(text) != *edited)
         throw AgentPlanError(path + " holds values that could not be written back as they are");
+    return text;
 }
 
 Json claudeStopHookEntry(const QString& command) {
@@ -208,15 +237,16 @@ AgentPlan ClaudeCodeIntegration::plan(bool remove) const {
             plan.steps.push_back(commandStep(found.has_value(),
                                              claudeMcpAddCommand(program, environment().toolPath()), false));
         if (!ownHook) {
-            requireExactJson(previous, path);
+            const std::optional<Json> exact = exactJsonObject(previous);
             const Json snippet{{"hooks", {{"Stop", Json::array({claudeStopHookEntry(stopCommand())})}}}};
-            const Json edited = addClaudeStopHook(settings, stopCommand());
-            plan.steps.push_back({.kind = StepKind::editFile,
-                                  .purposes = {AgentPurpose::doneHook},
-                                  .path = path,
-                                  .snippet = prettyJson(snippet),
-                                  .previousText = previous,
-                                  .newText = prettyJson(edited) + "\n"});
+            plan.steps.push_back(
+                {.kind = StepKind::editFile,
+                 .purposes = {AgentPurpose::doneHook},
+                 .path = path,
+                 .snippet = prettyJson(snippet),
+                 .previousText = previous,
+                 .newText = exactWriteBack(
+                     exact ? std::optional(addClaudeStopHook(*exact, stopCommand())) : std::nullopt, path)});
         }
         return plan;
     }
@@ -225,14 +255,16 @@ AgentPlan ClaudeCodeIntegration::plan(bool remove) const {
     // The raw text may name the tool elsewhere than in a hook; then there is nothing to rewrite.
     const ClaudeHookRemoval removal = ownHook ? removeOwnClaudeHooks(settings) : ClaudeHookRemoval{};
     if (!removal.removed.isEmpty()) {
-        requireExactJson(previous, path);
-        plan.steps.push_back({.kind = StepKind::editFile,
-                              .purposes = {AgentPurpose::doneHook},
-                              .path = path,
-                              .snippet = removal.removed.join(u'\n'),
-                              .previousText = previous,
-                              .newText = prettyJson(removal.settings) + "\n",
-                              .remove = true});
+        const std::optional<Json> exact = exactJsonObject(previous);
+        plan.steps.push_back(
+            {.kind = StepKind::editFile,
+             .purposes = {AgentPurpose::doneHook},
+             .path = path,
+             .snippet = removal.removed.join(u'\n'),
+             .previousText = previous,
+             .newText = exactWriteBack(
+                 exact ? std::optional(removeOwnClaudeHooks(*exact).settings) : std::nullopt, path),
+             .remove = true});
     }
     return plan;
 }

@@ -12,9 +12,13 @@ namespace tovrin {
 /// An empty object for none or blank text; else the text's JSON object. Fails with an `AgentPlanError`
 /// that names the path.
 Json parseJsonObject(const std::optional<QString>& text, const QString& path);
-/// For text that `parseJsonObject` took and that is to be written back: fails with an `AgentPlanError`
-/// unless it also reads exactly as written, and does not nest so deeply that the program would cut it off.
-void requireExactJson(const std::optional<QString>& text, const QString& path);
+/// As `parseJsonObject`, read to be written back exactly (`readExactJson`); none when it can't be.
+std::optional<Json> exactJsonObject(const std::optional<QString>& text);
+/// Pretty JSON, with each number that `readExactJson` kept as written in that form again.
+QString prettyExactJson(const Json& value);
+/// The edited settings as the file's new text, ending in LF. Fails with an `AgentPlanError` when there
+/// are none, or when the text would not read back as exactly these settings.
+QString exactWriteBack(const std::optional<Json>& edited, const QString& path);
 
 /// {"hooks": [{"type": "command", "command": …, "async": true, "timeout": 30}]}
 Json claudeStopHookEntry(const QString& command);

@@ -2,9 +2,9 @@
 // between markers.
 #include "app/agents/agent_integration.h"
 #include "app/agents/config_text.h"
+#include "app/agents/edit_check.h"
 #include "app/agents/text_plan.h"
-
-#include <QRegularExpression>
+#include "app/agents/toml_lines.h"
 
 namespace tovrin {
 namespace {
@@ -23,25 +23,39 @@ QStringList mcpLines(const QString& tool) {
 
 std::optional<QString> codexMcpHeader(const QString& text) {
     const QStringList lines = splitConfigLines(text);
+    const std::vector<bool> starts = tomlStatementStarts(lines);
     for (const QString& name : ownServerNames) {
-        const QString header = "[mcp_servers." + name + "]";
-        // A table header stands at the start of its line, so a comment or a value that mentions it is none.
-        for (const QString& line : lines) {
-            if (line.trimmed().startsWith(header))
-                return header;
+        // Only a header where a statement begins: not in a comment, a string or an array.
+        for (qsizetype index = 0; index < lines.size(); ++index) {
+            if (starts[std::size_t(index)] &&
+                tomlTableHeader(lines.at(index)) == QStringList{"mcp_servers", name})
+                return "[mcp_servers." + name + "]";
         }
+    }
+    // Also a server written without a header of its own, as an inline table or with dotted keys.
+    for (const QString& name : ownServerNames) {
+        if (configHolds(ConfigFormat::toml, text, {"mcp_servers", name, "command"}) ||
+            configHolds(ConfigFormat::toml, text, {"mcp_servers", name, "url"}))
+            return "[mcp_servers." + name + "]";
     }
     return std::nullopt;
 }
 
 std::optional<QString> findCodexNotify(const QString& text) {
-    static const QRegularExpression notify(R"(\Anotify\s*=)");
-    for (const QString& line : splitConfigLines(text)) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(u'['))
+    const QStringList lines = splitConfigLines(text);
+    const std::vector<bool> starts = tomlStatementStarts(lines);
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        if (!starts[std::size_t(index)])
+            continue;
+        if (lines.at(index).trimmed().startsWith(u'['))
             return std::nullopt;
-        if (notify.match(trimmed).hasMatch())
-            return trimmed;
+        if (tomlLineKey(lines.at(index)) != "notify")
+            continue;
+        // The whole setting, also where its array goes on over several lines.
+        QStringList setting{lines.at(index).trimmed()};
+        for (qsizetype next = index + 1; next < lines.size() && !starts[std::size_t(next)]; ++next)
+            setting.append(lines.at(next).trimmed());
+        return setting.join(u'\n');
     }
     return std::nullopt;
 }
@@ -60,37 +74,51 @@ bool CodexIntegration::hasDoneHook() const {
 }
 
 AgentPlan CodexIntegration::plan(bool remove) const {
-    TextPlan plan(agent(), configPath(), remove);
-    const QString& file = plan.original();
-    const QString tool = environment().toolPath();
-    if (!remove) {
-        if (!codexHasOwnNotify(file)) {
-            if (!findCodexNotify(plan.working)) {
-                const QStringList block = wrapInMarkers("notify", {notifySetting(tool)});
-                plan.working = prependBlock(plan.working, block);
-                plan.edited(AgentPurpose::doneHook, block, false);
-            } else {
-                plan.manual(AgentPurpose::doneHook, ManualReason::codexNotifyTaken, {notifySetting(tool)});
+    return checkedTextPlan(ConfigFormat::toml, [&](std::vector<AgentPurpose> held) {
+        TextPlan plan(agent(), configPath(), remove, std::move(held));
+        const QString& file = plan.original();
+        const QString tool = environment().toolPath();
+        if (!remove) {
+            if (!codexHasOwnNotify(file)) {
+                if (findCodexNotify(plan.working)) {
+                    plan.manual(AgentPurpose::doneHook, ManualReason::codexNotifyTaken,
+                                {notifySetting(tool)});
+                } else if (!plan.allows(AgentPurpose::doneHook)) {
+                    plan.manual(AgentPurpose::doneHook, std::nullopt, {notifySetting(tool)});
+                } else {
+                    const QStringList block = wrapInMarkers("notify", {notifySetting(tool)});
+                    plan.working = prependBlock(plan.working, block);
+                    plan.edited(AgentPurpose::doneHook, block, false, {notifySetting(tool)});
+                }
             }
+            if (!codexMcpHeader(file)) {
+                if (!plan.allows(AgentPurpose::mcp)) {
+                    plan.manual(AgentPurpose::mcp, std::nullopt, mcpLines(tool));
+                } else {
+                    const QStringList block = wrapInMarkers("mcp", mcpLines(tool));
+                    plan.working = appendBlock(plan.working, block);
+                    plan.edited(AgentPurpose::mcp, block, true, mcpLines(tool));
+                }
+            }
+            return plan;
         }
-        if (!codexMcpHeader(file)) {
-            const QStringList block = wrapInMarkers("mcp", mcpLines(tool));
-            plan.working = appendBlock(plan.working, block);
-            plan.edited(AgentPurpose::mcp, block, true);
-        }
-        return plan.finish();
-    }
-    for (const auto& [name, purpose] :
-         {std::pair{"notify", AgentPurpose::doneHook}, std::pair{"mcp", AgentPurpose::mcp}}) {
-        if (hasCompleteMarkedBlock(plan.working, name)) {
-            plan.edited(purpose, markedBlockLines(plan.working, name), false);
+        for (const auto& [name, purpose] :
+             {std::pair{"notify", AgentPurpose::doneHook}, std::pair{"mcp", AgentPurpose::mcp}}) {
+            if (!hasCompleteMarkedBlock(plan.working, name))
+                continue;
+            const QStringList lines = markedBlockLines(plan.working, name);
+            if (!plan.allows(purpose)) {
+                plan.manual(purpose, std::nullopt, lines);
+                continue;
+            }
+            plan.edited(purpose, lines, false, lines);
             plan.working = removeMarkedBlock(plan.working, name);
         }
-    }
-    if (const std::optional<QString> header = codexMcpHeader(file);
-        header && !hasCompleteMarkedBlock(file, "mcp"))
-        plan.manual(AgentPurpose::mcp, ManualReason::notOurs, {*header});
-    return plan.finish();
+        if (const std::optional<QString> header = codexMcpHeader(file);
+            header && !hasCompleteMarkedBlock(file, "mcp"))
+            plan.manual(AgentPurpose::mcp, ManualReason::notOurs, {*header});
+        return plan;
+    });
 }
 
 } // namespace tovrin

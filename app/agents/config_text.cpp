@@ -11,9 +11,39 @@
 namespace tovrin {
 namespace {
 
-const QRegularExpression& yamlKeyPattern() {
-    static const QRegularExpression pattern(R"(\A([A-Za-z_][\w-]*):(.*)\z)");
-    return pattern;
+struct YamlKey {
+    QString name;
+    /// What follows the colon.
+    QString rest;
+};
+
+/// A top-level key line: the key bare or in quotes, blanks allowed before the colon.
+std::optional<YamlKey> yamlTopLevelKey(const QString& line) {
+    static const QRegularExpression pattern(
+        R"re(\A(?:([A-Za-z_][\w-]*)|"([^"\\]*)"|'([^']*)')[ \t]*:(.*)\z)re");
+    const QRegularExpressionMatch match = pattern.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    for (const int group : {1, 2, 3}) {
+        if (match.capturedStart(group) >= 0)
+            return YamlKey{match.captured(group), match.captured(4)};
+    }
+    return std::nullopt;
+}
+
+/// The index of the line that ends the first document ("..." or a later "---"), or the line count.
+qsizetype yamlDocumentEnd(const QStringList& lines) {
+    static const QRegularExpression end(R"(\A\.\.\.(?:\s|\z))");
+    static const QRegularExpression start(R"(\A---(?:\s|\z))");
+    bool content = false;
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QString& line = lines.at(index);
+        if (end.match(line).hasMatch() || (content && start.match(line).hasMatch()))
+            return index;
+        content = content || !(line.trimmed().isEmpty() || line.trimmed().startsWith(u'#') ||
+                               start.match(line).hasMatch());
+    }
+    return lines.size();
 }
 
 bool isCommentOrBlank(const QString& line) {
@@ -29,10 +59,10 @@ int indentationOf(const QString& line) {
 }
 
 bool isBlockKeyLine(const QString& line) {
-    const QRegularExpressionMatch match = yamlKeyPattern().match(line);
-    if (!match.hasMatch())
+    const std::optional<YamlKey> key = yamlTopLevelKey(line);
+    if (!key)
         return false;
-    const QString rest = match.captured(2).trimmed();
+    const QString rest = key->rest.trimmed();
     return rest.isEmpty() || rest.startsWith(u'#');
 }
 
@@ -192,9 +222,10 @@ QString joinKeepingTrailingNewline(const QStringList& lines, const QString& oldT
 }
 
 int yamlKeyLine(const QStringList& lines, const QString& key) {
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        const QRegularExpressionMatch match = yamlKeyPattern().match(lines.at(index));
-        if (match.hasMatch() && match.captured(1) == key)
+    const qsizetype end = yamlDocumentEnd(lines);
+    for (qsizetype index = 0; index < end; ++index) {
+        const std::optional<YamlKey> found = yamlTopLevelKey(lines.at(index));
+        if (found && found->name == key)
             return static_cast<int>(index);
     }
     return -1;
@@ -240,6 +271,29 @@ QStringList yamlChildKeys(const QString& text, const QString& key) {
     return names;
 }
 
+QStringList yamlMarkedBlockDocument(const QString& text, const QString& name) {
+    const QStringList lines = splitConfigLines(text);
+    QStringList document;
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        if (lines.at(index).trimmed() != blockBeginMarker(name))
+            continue;
+        const qsizetype last = findLine(lines, index + 1, blockEndMarker(name));
+        if (last < 0)
+            break;
+        if (indentationOf(lines.at(index)) > 0) {
+            for (qsizetype parent = index - 1; parent >= 0; --parent) {
+                if (!isCommentOrBlank(lines.at(parent)) && indentationOf(lines.at(parent)) == 0) {
+                    document.append(lines.at(parent));
+                    break;
+                }
+            }
+        }
+        document.append(lines.mid(index, last - index + 1));
+        index = last;
+    }
+    return document;
+}
+
 YamlKeyShape yamlKeyShape(const QString& text, const QString& key) {
     const QStringList lines = splitConfigLines(text);
     const int keyLine = yamlKeyLine(lines, key);
@@ -265,7 +319,11 @@ std::optional<QString> insertYamlBlock(const QString& text, const QString& key, 
         QStringList block{key + ":"};
         for (const QString& line : lines)
             block.append("  " + line);
-        return appendBlock(text, wrapInMarkers(blockName, block));
+        // Inside the document: before a line that ends it, which stays as it was.
+        const QStringList all = splitConfigLines(text);
+        const qsizetype end = yamlDocumentEnd(all);
+        const QString appended = appendBlock(all.mid(0, end).join(u'\n'), wrapInMarkers(blockName, block));
+        return end == all.size() ? appended : appended + all.mid(end).join(u'\n');
     }
     }
     return std::nullopt;

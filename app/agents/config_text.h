@@ -49,6 +49,10 @@ int yamlChildIndent(const QStringList& lines, int index);
 /// The names of the key's direct children, unquoted.
 QStringList yamlChildKeys(const QString& text, const QString& key);
 
+/// The complete marked blocks of that name as they stand, an indented one after the top-level line that
+/// it belongs to: what they hold, as a YAML document of its own.
+QStringList yamlMarkedBlockDocument(const QString& text, const QString& name);
+
 enum class YamlKeyShape { missing, inlined, block };
 YamlKeyShape yamlKeyShape(const QString& text, const QString& key);
 /// The text with the marked lines as children of the key, or none when the key has its value on its line.

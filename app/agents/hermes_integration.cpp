@@ -2,6 +2,7 @@
 // each between markers.
 #include "app/agents/agent_integration.h"
 #include "app/agents/config_text.h"
+#include "app/agents/edit_check.h"
 #include "app/agents/text_plan.h"
 
 namespace tovrin {
@@ -36,7 +37,10 @@ bool hermesHasMcp(const QString& text) {
     if (hasMarkedBlock(text, "mcp"))
         return true;
     const QStringList children = yamlChildKeys(text, "mcp_servers");
-    return std::ranges::any_of(ownServerNames, [&](const QString& name) { return children.contains(name); });
+    // Also a server in a flow mapping, which no line of its own shows.
+    return std::ranges::any_of(ownServerNames, [&](const QString& name) {
+        return children.contains(name) || configHolds(ConfigFormat::yaml, text, {"mcp_servers", name});
+    });
 }
 
 bool HermesIntegration::hasMcp() const {
@@ -48,41 +52,60 @@ bool HermesIntegration::hasDoneHook() const {
 }
 
 AgentPlan HermesIntegration::plan(bool remove) const {
-    TextPlan plan(agent(), configPath(), remove);
+    return checkedTextPlan(ConfigFormat::yaml, [&](std::vector<AgentPurpose> held) {
+        TextPlan plan(agent(), configPath(), remove, std::move(held));
+        return remove ? disconnectPlan(std::move(plan)) : connectPlan(std::move(plan));
+    });
+}
+
+TextPlan HermesIntegration::connectPlan(TextPlan plan) const {
     const QString& file = plan.original();
     const QString tool = environment().toolPath();
-    if (!remove) {
-        if (!hermesHasMcp(file)) {
-            const QStringList shown = underKey("mcp_servers", mcpLines(tool));
-            if (const std::optional<QString> inserted =
-                    insertYamlBlock(plan.working, "mcp_servers", "mcp", mcpLines(tool))) {
-                plan.working = *inserted;
-                plan.edited(AgentPurpose::mcp, shown, false);
-            } else {
-                plan.manual(AgentPurpose::mcp, ManualReason::yamlInline, shown);
-            }
+    if (!hermesHasMcp(file)) {
+        const QStringList shown = underKey("mcp_servers", mcpLines(tool));
+        const std::optional<QString> inserted =
+            insertYamlBlock(plan.working, "mcp_servers", "mcp", mcpLines(tool));
+        if (!inserted) {
+            plan.manual(AgentPurpose::mcp, ManualReason::yamlInline, shown);
+        } else if (!plan.allows(AgentPurpose::mcp)) {
+            plan.manual(AgentPurpose::mcp, std::nullopt, shown);
+        } else {
+            plan.working = *inserted;
+            plan.edited(AgentPurpose::mcp, shown, false, shown);
         }
-        if (!file.contains("hook hermes-done")) {
-            const QStringList shown = underKey("hooks", hookLines(tool));
-            const QStringList events = yamlChildKeys(plan.working, "hooks");
-            if (events.contains("pre_llm_call") || events.contains("post_llm_call")) {
-                plan.manual(AgentPurpose::doneHook, ManualReason::hermesHookTaken, shown);
-            } else if (const std::optional<QString> inserted =
-                           insertYamlBlock(plan.working, "hooks", "hook", hookLines(tool))) {
-                plan.working = *inserted;
-                plan.edited(AgentPurpose::doneHook, shown, true);
-            } else {
-                plan.manual(AgentPurpose::doneHook, ManualReason::yamlInline, shown);
-            }
-        }
-        return plan.finish();
     }
+    if (!file.contains("hook hermes-done")) {
+        const QStringList shown = underKey("hooks", hookLines(tool));
+        const QStringList events = yamlChildKeys(plan.working, "hooks");
+        const std::optional<QString> inserted =
+            insertYamlBlock(plan.working, "hooks", "hook", hookLines(tool));
+        if (events.contains("pre_llm_call") || events.contains("post_llm_call")) {
+            plan.manual(AgentPurpose::doneHook, ManualReason::hermesHookTaken, shown);
+        } else if (!inserted) {
+            plan.manual(AgentPurpose::doneHook, ManualReason::yamlInline, shown);
+        } else if (!plan.allows(AgentPurpose::doneHook)) {
+            plan.manual(AgentPurpose::doneHook, std::nullopt, shown);
+        } else {
+            plan.working = *inserted;
+            plan.edited(AgentPurpose::doneHook, shown, true, shown);
+        }
+    }
+    return plan;
+}
+
+TextPlan HermesIntegration::disconnectPlan(TextPlan plan) const {
+    const QString& file = plan.original();
     for (const auto& [name, purpose] :
          {std::pair{"mcp", AgentPurpose::mcp}, std::pair{"hook", AgentPurpose::doneHook}}) {
-        if (hasCompleteMarkedBlock(plan.working, name)) {
-            plan.edited(purpose, markedBlockLines(plan.working, name), false);
-            plan.working = removeMarkedBlock(plan.working, name);
+        if (!hasCompleteMarkedBlock(plan.working, name))
+            continue;
+        const QStringList lines = markedBlockLines(plan.working, name);
+        if (!plan.allows(purpose)) {
+            plan.manual(purpose, std::nullopt, lines);
+            continue;
         }
+        plan.edited(purpose, lines, false, yamlMarkedBlockDocument(plan.working, name));
+        plan.working = removeMarkedBlock(plan.working, name);
     }
     if (hermesHasMcp(file) && !hasCompleteMarkedBlock(file, "mcp")) {
         const QStringList children = yamlChildKeys(file, "mcp_servers");
@@ -95,7 +118,7 @@ AgentPlan HermesIntegration::plan(bool remove) const {
         }
         plan.manual(AgentPurpose::mcp, ManualReason::notOurs, {"mcp_servers:", "  " + name + ": …"});
     }
-    return plan.finish();
+    return plan;
 }
 
 } // namespace tovrin

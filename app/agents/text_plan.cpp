@@ -6,16 +6,22 @@
 
 namespace tovrin {
 
-TextPlan::TextPlan(CodingAgent agent, QString path, bool remove)
+TextPlan::TextPlan(CodingAgent agent, QString path, bool remove, std::vector<AgentPurpose> held)
     : agent_(agent),
       path_(std::move(path)),
       remove_(remove),
+      held_(std::move(held)),
       previous_(readFileIfExists(path_)),
       original_(previous_.value_or(QString())) {
     working = original_;
 }
 
-void TextPlan::edited(AgentPurpose purpose, const QStringList& lines, bool separated) {
+bool TextPlan::allows(AgentPurpose purpose) const {
+    return std::ranges::find(held_, purpose) == held_.end();
+}
+
+void TextPlan::edited(AgentPurpose purpose, const QStringList& lines, bool separated,
+                      const QStringList& document) {
     if (std::ranges::find(purposes_, purpose) == purposes_.end()) {
         purposes_.push_back(purpose);
         std::ranges::sort(purposes_);
@@ -23,9 +29,10 @@ void TextPlan::edited(AgentPurpose purpose, const QStringList& lines, bool separ
     if (separated && !snippet_.isEmpty())
         snippet_.append("…");
     snippet_.append(lines);
+    delta_.append(document);
 }
 
-void TextPlan::manual(AgentPurpose purpose, ManualReason reason, const QStringList& lines) {
+void TextPlan::manual(AgentPurpose purpose, std::optional<ManualReason> reason, const QStringList& lines) {
     manual_.push_back({.kind = StepKind::manual,
                        .purposes = {purpose},
                        .path = path_,
@@ -47,6 +54,22 @@ AgentPlan TextPlan::finish() const {
     }
     plan.steps.insert(plan.steps.end(), manual_.begin(), manual_.end());
     return plan;
+}
+
+AgentPlan checkedTextPlan(ConfigFormat format,
+                          const std::function<TextPlan(std::vector<AgentPurpose> held)>& build) {
+    using enum AgentPurpose;
+    const std::vector<std::vector<AgentPurpose>> tries{{}, {doneHook}, {mcp}, {mcp, doneHook}};
+    for (const std::vector<AgentPurpose>& held : tries) {
+        const TextPlan plan = build(held);
+        if (!plan.editsFile())
+            return plan.finish();
+        const QString delta = plan.delta().join(u'\n');
+        if (editKeepsUserData(format, plan.original(), plan.working, plan.removes() ? QString() : delta,
+                              plan.removes() ? delta : QString()))
+            return plan.finish();
+    }
+    return build(tries.back()).finish();
 }
 
 } // namespace tovrin

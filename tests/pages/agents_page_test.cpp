@@ -142,7 +142,10 @@ TEST_F(AgentsPageTest, DisconnectingKeepsTheUsersEntries) {
     click("agents.codex.connect");
     click("agents.plan.apply");
     finishChange();
-    home.write("/.codex/config.toml", home.read("/.codex/config.toml") + userCodex);
+    // Between the two blocks: lines added after the server's table would belong to that table.
+    home.write("/.codex/config.toml",
+               home.read("/.codex/config.toml")
+                   .replace("# brisko:end notify\n", "# brisko:end notify\n" + userCodex));
 
     click("agents.codex.remove");
     ASSERT_TRUE(dialog());
