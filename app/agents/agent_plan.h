@@ -31,9 +31,17 @@ constexpr auto enumNames(AgentPurpose) {
     return std::array{"mcp", "doneHook"};
 }
 
-enum class ManualReason { noExecutable, notOurs, codexNotifyTaken, yamlInline, hermesHookTaken };
+enum class ManualReason {
+    noExecutable,
+    notOurs,
+    codexNotifyTaken,
+    yamlInline,
+    hermesHookTaken,
+    userDataAtRisk
+};
 constexpr auto enumNames(ManualReason) {
-    return std::array{"noExecutable", "notOurs", "codexNotifyTaken", "yamlInline", "hermesHookTaken"};
+    return std::array{"noExecutable", "notOurs",         "codexNotifyTaken",
+                      "yamlInline",   "hermesHookTaken", "userDataAtRisk"};
 }
 
 struct AgentStep {

@@ -84,7 +84,7 @@ AgentPlan CodexIntegration::plan(bool remove) const {
                     plan.manual(AgentPurpose::doneHook, ManualReason::codexNotifyTaken,
                                 {notifySetting(tool)});
                 } else if (!plan.allows(AgentPurpose::doneHook)) {
-                    plan.manual(AgentPurpose::doneHook, std::nullopt, {notifySetting(tool)});
+                    plan.manual(AgentPurpose::doneHook, ManualReason::userDataAtRisk, {notifySetting(tool)});
                 } else {
                     const QStringList block = wrapInMarkers("notify", {notifySetting(tool)});
                     plan.working = prependBlock(plan.working, block);
@@ -93,7 +93,7 @@ AgentPlan CodexIntegration::plan(bool remove) const {
             }
             if (!codexMcpHeader(file)) {
                 if (!plan.allows(AgentPurpose::mcp)) {
-                    plan.manual(AgentPurpose::mcp, std::nullopt, mcpLines(tool));
+                    plan.manual(AgentPurpose::mcp, ManualReason::userDataAtRisk, mcpLines(tool));
                 } else {
                     const QStringList block = wrapInMarkers("mcp", mcpLines(tool));
                     plan.working = appendBlock(plan.working, block);
@@ -108,7 +108,7 @@ AgentPlan CodexIntegration::plan(bool remove) const {
                 continue;
             const QStringList lines = markedBlockLines(plan.working, name);
             if (!plan.allows(purpose)) {
-                plan.manual(purpose, std::nullopt, lines);
+                plan.manual(purpose, ManualReason::userDataAtRisk, lines);
                 continue;
             }
             plan.edited(purpose, lines, false, lines);

@@ -68,7 +68,7 @@ TextPlan HermesIntegration::connectPlan(TextPlan plan) const {
         if (!inserted) {
             plan.manual(AgentPurpose::mcp, ManualReason::yamlInline, shown);
         } else if (!plan.allows(AgentPurpose::mcp)) {
-            plan.manual(AgentPurpose::mcp, std::nullopt, shown);
+            plan.manual(AgentPurpose::mcp, ManualReason::userDataAtRisk, shown);
         } else {
             plan.working = *inserted;
             plan.edited(AgentPurpose::mcp, shown, false, shown);
@@ -84,7 +84,7 @@ TextPlan HermesIntegration::connectPlan(TextPlan plan) const {
         } else if (!inserted) {
             plan.manual(AgentPurpose::doneHook, ManualReason::yamlInline, shown);
         } else if (!plan.allows(AgentPurpose::doneHook)) {
-            plan.manual(AgentPurpose::doneHook, std::nullopt, shown);
+            plan.manual(AgentPurpose::doneHook, ManualReason::userDataAtRisk, shown);
         } else {
             plan.working = *inserted;
             plan.edited(AgentPurpose::doneHook, shown, true, shown);
@@ -101,7 +101,7 @@ TextPlan HermesIntegration::disconnectPlan(TextPlan plan) const {
             continue;
         const QStringList lines = markedBlockLines(plan.working, name);
         if (!plan.allows(purpose)) {
-            plan.manual(purpose, std::nullopt, lines);
+            plan.manual(purpose, ManualReason::userDataAtRisk, lines);
             continue;
         }
         plan.edited(purpose, lines, false, yamlMarkedBlockDocument(plan.working, name));

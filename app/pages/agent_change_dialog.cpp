@@ -56,6 +56,7 @@ QString agentStepDescription(const AppLocalizations& texts, const AgentStep& ste
     case ManualReason::yamlInline: return texts.settingOnOneLine();
     case ManualReason::noExecutable: return texts.couldNotFindCommand(agentDisplayName(agent));
     case ManualReason::notOurs: return texts.tovrinDidNotAdd();
+    case ManualReason::userDataAtRisk: return texts.editCouldChangeUserSettings();
     }
     return texts.doPartYourself();
 }

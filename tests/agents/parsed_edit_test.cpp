@@ -102,8 +102,8 @@ TEST(CodexFile, LeavesToTheUserAnEditThatWouldNotParse) {
     // The servers as one inline table, which a table header further down may not add to.
     home.write("/.codex/config.toml", "mcp_servers = { github = { command = \"npx\" } }\n");
     const AgentPlan plan = planOf(home, CodingAgent::codex, false);
-    ASSERT_EQ(stepsOf(plan),
-              (std::vector<Step>{{editFile, {doneHook}, std::nullopt}, {manual, {mcp}, std::nullopt}}));
+    ASSERT_EQ(stepsOf(plan), (std::vector<Step>{{editFile, {doneHook}, std::nullopt},
+                                                {manual, {mcp}, ManualReason::userDataAtRisk}}));
     EXPECT_TRUE(plan.steps[1].snippet.startsWith("[mcp_servers.tovrin]\ncommand = "));
     // A server set up without a header of its own is there all the same.
     for (const QString& file : {"[mcp_servers]\ntovrin = { command = \"/x/tovrin\" }\n",
@@ -116,7 +116,8 @@ TEST(CodexFile, LeavesToTheUserAnEditThatWouldNotParse) {
     // A file that does not parse as it is can't be checked: everything is left to the user.
     home.write("/.codex/config.toml", "model = \"o3\nmodel = 1\n");
     EXPECT_EQ(stepsOf(planOf(home, CodingAgent::codex, false)),
-              (std::vector<Step>{{manual, {doneHook}, std::nullopt}, {manual, {mcp}, std::nullopt}}));
+              (std::vector<Step>{{manual, {doneHook}, ManualReason::userDataAtRisk},
+                                 {manual, {mcp}, ManualReason::userDataAtRisk}}));
 }
 
 TEST(CodexFile, DisconnectsOnlyWhereTheUsersLinesStayAsTheyWere) {
@@ -128,7 +129,7 @@ TEST(CodexFile, DisconnectsOnlyWhereTheUsersLinesStayAsTheyWere) {
     home.write("/.codex/config.toml",
                "[a]\nb = 1\n\n" + connected.mid(connected.indexOf("# brisko:begin mcp")) + "mine = 1\n");
     EXPECT_EQ(stepsOf(planOf(home, CodingAgent::codex, true)),
-              (std::vector<Step>{{manual, {mcp}, std::nullopt}}));
+              (std::vector<Step>{{manual, {mcp}, ManualReason::userDataAtRisk}}));
     home.write("/.codex/config.toml", connected);
     const AgentPlan plan = planOf(home, CodingAgent::codex, true);
     EXPECT_EQ(stepsOf(plan), (std::vector<Step>{{editFile, {mcp, doneHook}, std::nullopt}}));
@@ -162,8 +163,8 @@ TEST(HermesFile, LeavesAServerListToTheUser) {
         test::AgentHome home;
         home.write("/.hermes/config.yaml", "model:\n  default: anthropic/claude-sonnet-4\n" + list);
         const AgentPlan plan = planOf(home, CodingAgent::hermes, false);
-        ASSERT_EQ(stepsOf(plan),
-                  (std::vector<Step>{{editFile, {doneHook}, std::nullopt}, {manual, {mcp}, std::nullopt}}))
+        ASSERT_EQ(stepsOf(plan), (std::vector<Step>{{editFile, {doneHook}, std::nullopt},
+                                                    {manual, {mcp}, ManualReason::userDataAtRisk}}))
             << list.toStdString();
         EXPECT_TRUE(plan.steps[0].newText.contains(list + "\n# brisko:begin hook\nhooks:\n"));
         EXPECT_TRUE(plan.steps[1].snippet.startsWith("mcp_servers:\n  tovrin:\n"));
@@ -191,7 +192,8 @@ TEST(HermesFile, TouchesNoFileThatAlreadyLosesAKey) {
     // A loader keeps one "model" only; there is nothing safe to write here.
     home.write("/.hermes/config.yaml", "model: a\nmodel: b\n");
     EXPECT_EQ(stepsOf(planOf(home, CodingAgent::hermes, false)),
-              (std::vector<Step>{{manual, {mcp}, std::nullopt}, {manual, {doneHook}, std::nullopt}}));
+              (std::vector<Step>{{manual, {mcp}, ManualReason::userDataAtRisk},
+                                 {manual, {doneHook}, ManualReason::userDataAtRisk}}));
 }
 
 // The check itself

@@ -176,6 +176,26 @@ TEST_F(AgentsPageTest, AManualStepLeavesOnlyCancel) {
     EXPECT_FALSE(home.exists("/.claude.json"));
 }
 
+TEST_F(AgentsPageTest, AnEditThatWouldChangeTheUsersSettingsIsLeftToTheUserWithWhy) {
+    home.installCommand("hermes");
+    // Adding the server under a list would change what the user's key holds.
+    home.write("/.hermes/config.yaml", "mcp_servers:\n  - github\n");
+    openPage();
+    click("agents.advanced.toggle");
+    click("agents.hermes.connect");
+    ASSERT_TRUE(dialog());
+    QStringList texts;
+    for (const Text* text : dialog()->findChildren<Text*>())
+        texts << text->text();
+    EXPECT_TRUE(texts.contains(
+        "Editing this file automatically could change your own settings in it, so do this part yourself."))
+        << texts.join(" | ").toStdString();
+    screenshot("agents-dialog-user-data");
+    click("agents.plan.cancel");
+    ASSERT_TRUE(eventually([&] { return !dialog(); }));
+    EXPECT_EQ(home.read("/.hermes/config.yaml"), "mcp_servers:\n  - github\n");
+}
+
 TEST_F(AgentsPageTest, AFileThatCantBePlannedOverSaysSoAndChangesNothing) {
     home.installCommand("hermes");
     home.makeFolder("/.hermes/config.yaml");
