@@ -1,0 +1,154 @@
+// Dictating into the programs that people use, as Debian installs them.
+#include "tests/host_desktop/desktop_host.h"
+#include "toolkit/files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace tovrin::test {
+namespace {
+
+/// A program of the system's own, started on the virtual desktop and ended with the test.
+class RealProgram {
+public:
+    RealProgram(const QString& program, const QStringList& arguments) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.start(program, arguments);
+        if (!hasWindowInFront(process_.processId()))
+            throw std::runtime_error(program.toStdString() + " never showed a window in front");
+    }
+    ~RealProgram() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    Q_DISABLE_COPY_MOVE(RealProgram)
+
+private:
+    QProcess process_;
+};
+
+QByteArray readSelection(const char* selection) {
+    return runTool("xclip", {"-out", "-selection", selection});
+}
+
+void selectPrimary(const QByteArray& text) {
+    const QString file = scratchPath("selected");
+    writeFile(file, text);
+    runTool("sh", {"-c", R"(xclip -in -selection primary "$0" >/dev/null 2>&1)", file});
+    if (!eventually([&] { return readSelection("primary") == text; }))
+        throw std::runtime_error("The selection never reached PRIMARY");
+}
+
+/// The terminal runs `cat` on a raw line, so that each byte that it is given lands in the file at once.
+struct Terminal : DesktopHost, testing::WithParamInterface<const char*> {
+    static std::string programName(const testing::TestParamInfo<const char*>& info) {
+        return QString(info.param).remove('-').toStdString();
+    }
+
+    const QString typed = scratchPath("typed");
+    RealProgram terminal{GetParam(), {"-e", "sh", "-c", "stty raw -echo && exec cat > \"$0\"", typed}};
+};
+INSTANTIATE_TEST_SUITE_P(, Terminal, testing::Values("xterm", "urxvt"), Terminal::programName);
+
+TEST_P(Terminal, TakesTheTextAndGivesBothSelectionsBack) {
+    copyToClipboard("copied");
+    selectPrimary("selected");
+    ASSERT_TRUE(eventually([&] { return QFile::exists(typed); }));
+    EXPECT_EQ(paste("dictated words", call("getContext")), true);
+    EXPECT_TRUE(eventually([&] { return readFile(typed) == "dictated words"; }))
+        << readFile(typed).toStdString();
+
+    clock.advance(1s);
+    settle();
+    EXPECT_EQ(readClipboard(), "copied");
+    EXPECT_EQ(readSelection("primary"), "selected");
+}
+
+TEST_F(DesktopHost, LeavesASelectionMadeMeanwhile) {
+    const QString typed = scratchPath("typed");
+    const RealProgram terminal("xterm", {"-e", "sh", "-c", "stty raw -echo && exec cat > \"$0\"", typed});
+    selectPrimary("older");
+    EXPECT_EQ(paste("dictated", call("getContext")), true);
+    EXPECT_TRUE(eventually([&] { return readFile(typed) == "dictated"; }));
+    selectPrimary("newer");
+    clock.advance(1s);
+    settle();
+    EXPECT_EQ(readSelection("primary"), "newer");
+}
+
+TEST_F(DesktopHost, PastesIntoEmacs) {
+    const QString typed = scratchPath("typed");
+    // Emacs writes out its buffer at each change, and says when it reads keys: its window shows before.
+    const QString setUp = QString(R"((progn
+        (add-hook 'after-change-functions (lambda (&rest _) (write-region nil nil "%1" nil 'quiet)) nil t)
+        (write-region "" nil "%1" nil 'quiet)))")
+                              .arg(typed);
+    const RealProgram emacs("emacs", {"-Q", "--eval", "(setq initial-scratch-message nil)", "--eval", setUp});
+    ASSERT_TRUE(eventually([&] { return QFile::exists(typed); }));
+    EXPECT_EQ(paste("dictated words", call("getContext")), true);
+    EXPECT_TRUE(eventually([&] { return readFile(typed) == "dictated words"; }))
+        << readFile(typed).toStdString();
+}
+
+TEST_F(DesktopHost, RefusesAGtk4PasswordFieldThatHasTheFocusAtOpen) {
+    const RealProgram dialog("/usr/bin/python3", {SIGN_IN_DIALOG});
+    EXPECT_TRUE(eventually([&] { return call("getContext") == Json({{"isSecureField", true}}); }));
+    EXPECT_EQ(paste("secret", {}), false);
+}
+
+TEST_F(DesktopHost, RewritesASelectionInGnomeTextEditor) {
+    const QString file = scratchPath("letter");
+    writeFile(file, "hello world");
+    const RealProgram editor("gnome-text-editor", {"--standalone", file});
+    ASSERT_TRUE(eventually([&] { return call("getContext").value("fieldContent", "") == "hello world"; }));
+    pressKeys("ctrl+End shift+ctrl+Left");
+    Json context;
+    ASSERT_TRUE(eventually([&] { return (context = call("getContext")).contains("selectedText"); }));
+    EXPECT_EQ(context.at("selectedText"), "world");
+    EXPECT_EQ(context.value("textBeforeCursor", ""), "hello ");
+
+    EXPECT_EQ(paste("there", context), true);
+    EXPECT_TRUE(eventually([&] { return call("getContext").value("fieldContent", "") == "hello there"; }));
+}
+
+/// One browser for all of its tests, since it is slow to start. Its page opens with the password field in
+/// focus; the notes after it show what they hold in the window's title.
+struct Chromium : DesktopHost {
+    static void SetUpTestSuite() {
+        folder = std::make_unique<QTemporaryDir>();
+        const QString page = folder->filePath("sign-in.html");
+        writeFile(page, R"(<!doctype html><title>Sign in</title>
+            <input type="password" autofocus>
+            <textarea oninput="document.title = this.value"></textarea>)");
+        browser = std::make_unique<RealProgram>(
+            "chromium", QStringList{"--no-sandbox", "--no-first-run", "--no-default-browser-check",
+                                    "--disable-gpu", "--password-store=basic",
+                                    "--user-data-dir=" + folder->filePath("profile"), "file://" + page});
+    }
+    static void TearDownTestSuite() {
+        browser.reset();
+        folder.reset();
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> folder;
+    static inline std::unique_ptr<RealProgram> browser;
+};
+
+TEST_F(Chromium, RefusesThePasswordFieldThatHasTheFocusAtOpen) {
+    EXPECT_TRUE(eventually([&] { return call("getContext") == Json({{"isSecureField", true}}); }));
+    EXPECT_EQ(paste("secret", {}), false);
+}
+
+TEST_F(Chromium, TakesADictationInAFieldOfItsPage) {
+    pressKeys("Tab");
+    Json context;
+    ASSERT_TRUE(eventually([&] { return (context = call("getContext")).contains("fieldContent"); }));
+    EXPECT_EQ(context.at("fieldContent"), "");
+    EXPECT_EQ(paste("dictated words", context), true);
+    EXPECT_TRUE(eventually([] { return activeWindowTitle().startsWith("dictated words"); }))
+        << activeWindowTitle().toStdString();
+}
+
+} // namespace
+} // namespace tovrin::test
