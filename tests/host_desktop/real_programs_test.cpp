@@ -91,6 +91,21 @@ TEST_F(DesktopHost, PastesIntoEmacs) {
         << readFile(typed).toStdString();
 }
 
+TEST_F(DesktopHost, PastesIntoGvimInInsertMode) {
+    const QString typed = scratchPath("typed");
+    const QString ready = scratchPath("ready");
+    // Vim writes out its buffer at each change, and says when it reads keys: its window shows before.
+    const RealProgram vim("gvim", {"-f", "-n", typed, "-c", "autocmd TextChangedI * silent write", "-c",
+                                   "startinsert", "-c", QString("call writefile([], '%1')").arg(ready)});
+    ASSERT_TRUE(eventually([&] { return QFile::exists(ready); }));
+    selectPrimary("selected");
+    EXPECT_EQ(paste("dictated words", call("getContext")), true);
+    EXPECT_TRUE(eventually([&] { return QFile::exists(typed) && readFile(typed) == "dictated words\n"; }));
+    clock.advance(1s);
+    settle();
+    EXPECT_EQ(readSelection("primary"), "selected");
+}
+
 TEST_F(DesktopHost, RefusesAGtk4PasswordFieldThatHasTheFocusAtOpen) {
     const RealProgram dialog("/usr/bin/python3", {SIGN_IN_DIALOG});
     EXPECT_TRUE(eventually([&] { return call("getContext") == Json({{"isSecureField", true}}); }));
