@@ -26,7 +26,9 @@ bool isWorthKeeping(const QByteArray& target, const QByteArrayList& offered) {
         "TARGETS", "MULTIPLE",        "TIMESTAMP",        "SAVE_TARGETS",
         "DELETE",  "INSERT_PROPERTY", "INSERT_SELECTION", "application/x-qt-image"};
     static const QByteArrayList originalImages{"image/png", "image/gif", "image/svg+xml"};
-    if (noData.contains(target))
+    // Only our own writes carry the transient mark on X11. Kept, it would make a restore of a dictated text
+    // that is still there look like a paste, and the restore would leave PRIMARY lent.
+    if (noData.contains(target) || target == transientType)
         return false;
     if (const auto rank = textTargets().indexOf(target); rank >= 0)
         return std::ranges::none_of(textTargets().first(rank),
