@@ -40,14 +40,17 @@ void selectPrimary(const QByteArray& text) {
         throw std::runtime_error("The selection never reached PRIMARY");
 }
 
-/// The terminal runs `cat` on a raw line, so that each byte that it is given lands in the file at once.
+/// A terminal's arguments to run `cat` on a raw line, so that each byte that it is given lands in the file at
+/// once.
+QStringList catInto(const QString& file) {
+    return {"-e", "sh", "-c", "stty raw -echo && exec cat > \"$0\"", file};
+}
+
 struct Terminal : DesktopHost, testing::WithParamInterface<const char*> {
-    static std::string programName(const testing::TestParamInfo<const char*>& info) {
-        return QString(info.param).remove('-').toStdString();
-    }
+    static std::string programName(const testing::TestParamInfo<const char*>& info) { return info.param; }
 
     const QString typed = scratchPath("typed");
-    RealProgram terminal{GetParam(), {"-e", "sh", "-c", "stty raw -echo && exec cat > \"$0\"", typed}};
+    RealProgram terminal{GetParam(), catInto(typed)};
 };
 INSTANTIATE_TEST_SUITE_P(, Terminal, testing::Values("xterm", "urxvt"), Terminal::programName);
 
@@ -67,7 +70,7 @@ TEST_P(Terminal, TakesTheTextAndGivesBothSelectionsBack) {
 
 TEST_F(DesktopHost, LeavesASelectionMadeMeanwhile) {
     const QString typed = scratchPath("typed");
-    const RealProgram terminal("xterm", {"-e", "sh", "-c", "stty raw -echo && exec cat > \"$0\"", typed});
+    const RealProgram terminal("xterm", catInto(typed));
     selectPrimary("older");
     EXPECT_EQ(paste("dictated", call("getContext")), true);
     EXPECT_TRUE(eventually([&] { return readFile(typed) == "dictated"; }));
