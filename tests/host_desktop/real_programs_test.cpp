@@ -133,7 +133,12 @@ TEST_F(DesktopHost, RewritesASelectionInGnomeTextEditor) {
 /// One browser for all of its tests, since it is slow to start. Its page opens with the password field in
 /// focus; the notes after it show what they hold in the window's title.
 struct Chromium : DesktopHost {
-    static void SetUpTestSuite() {
+    // The first test's host is on the bus before the browser starts, as when the user opens it later; the
+    // next ones find it there.
+    void SetUp() override {
+        call("getContext");
+        if (browser)
+            return;
         folder = std::make_unique<QTemporaryDir>();
         const QString page = folder->filePath("sign-in.html");
         writeFile(page, R"(<!doctype html><title>Sign in</title>
