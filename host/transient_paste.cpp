@@ -32,7 +32,10 @@ Task<bool> TransientPaste::pasteWithRestore(QString text, ProcessId pid, std::op
         co_return false;
     }
     lastWrite_ = board.changeCount();
-    platform_.keyboard.postPasteKeystroke();
+    if (!platform_.keyboard.postPasteKeystroke()) {
+        restoreBackup();
+        co_return false;
+    }
     scheduleRestore(*lastWrite_);
     co_return true;
 }

@@ -41,8 +41,8 @@ public:
 
     virtual bool canPostEvents() = 0;
     /// Presses the paste shortcut in the frontmost application, whatever modifiers the user holds. The
-    /// monitor hears nothing of it.
-    virtual void postPasteKeystroke() = 0;
+    /// monitor hears nothing of it. False when the keys could not be pressed, or had no window to go to.
+    virtual bool postPasteKeystroke() = 0;
 };
 
 } // namespace tovrin::host

@@ -15,12 +15,14 @@ namespace {
 
 constexpr auto connectionName = "tovrin.accessibility";
 constexpr auto registry = "org.a11y.atspi.Registry";
+constexpr auto desktopPath = "/org/a11y/atspi/accessible/root";
 constexpr auto accessibleInterface = "org.a11y.atspi.Accessible";
 constexpr auto textInterface = "org.a11y.atspi.Text";
 constexpr auto propertiesInterface = "org.freedesktop.DBus.Properties";
 
 constexpr std::uint32_t focusedState = 1U << 12;
 constexpr std::uint32_t showingState = 1U << 25;
+constexpr std::uint32_t visibleState = 1U << 30;
 constexpr std::uint32_t managesDescendantsState = 1U << 31;
 constexpr std::uint32_t passwordTextRole = 40;
 
@@ -66,6 +68,29 @@ Task<> AtSpiBus::join() {
                  SLOT(handleFocusChange(QDBusMessage)));
     bus_.send(methodCall({registry, "/org/a11y/atspi/registry"}, registry, "RegisterEvent",
                          {"object:state-changed:focused"}));
+    bus_.connect(registry, desktopPath, "org.a11y.atspi.Event.Object", "ChildrenChanged", {"add"}, {}, this,
+                 SLOT(handleNewApplication(QDBusMessage)));
+    for (const DBusObject& application : co_await childrenOf({registry, desktopPath}))
+        wake(application);
+}
+
+// Chromium, and Electron with it, keeps its windows' contents off the bus until an assistive program asks
+// the application something; a screen reader's first question is for its attributes. So each application
+// is asked that once it is there, and its page is on the bus by the first dictation.
+void AtSpiBus::wake(const DBusObject& application) {
+    bus_.send(methodCall(application, accessibleInterface, "GetAttributes"));
+}
+
+void AtSpiBus::handleNewApplication(const QDBusMessage& event) {
+    const auto child = event.arguments().value(3).value<QDBusVariant>().variant().value<QDBusArgument>();
+    if (child.currentSignature() != "(so)")
+        return;
+    QString service;
+    QDBusObjectPath path;
+    child.beginStructure();
+    child >> service >> path;
+    child.endStructure();
+    wake({service, path.path()});
 }
 
 void AtSpiBus::handleFocusChange(const QDBusMessage& event) {
@@ -111,7 +136,7 @@ Task<std::optional<DBusObject>> AtSpiBus::stillFocused(ProcessId pid) {
 
 Task<AtSpiBus::Objects> AtSpiBus::applicationsOf(ProcessId pid) {
     const DBusObject daemon{"org.freedesktop.DBus", "/org/freedesktop/DBus"};
-    const Objects all = co_await childrenOf({registry, "/org/a11y/atspi/accessible/root"});
+    const Objects all = co_await childrenOf({registry, desktopPath});
     peers_.removeIf(
         [&](auto peer) { return std::ranges::count(all, peer.key(), &DBusObject::service) == 0; });
 
@@ -149,7 +174,8 @@ Task<std::optional<DBusObject>> AtSpiBus::searchFocus(DBusObject application) {
                 focused = level[index];
                 below.clear();
             }
-            if ((states & showingState) != 0 && (states & managesDescendantsState) == 0)
+            // GTK 4's containers are only ever visible, never showing.
+            if ((states & (showingState | visibleState)) != 0 && (states & managesDescendantsState) == 0)
                 below.push_back(childrenOf(level[index]));
             if (hasFocus)
                 break;

@@ -28,11 +28,13 @@ public:
 
 private Q_SLOTS:
     void handleFocusChange(const QDBusMessage& event);
+    void handleNewApplication(const QDBusMessage& event);
 
 private:
     using Objects = std::vector<DBusObject>;
 
     Task<> join();
+    void wake(const DBusObject& application);
     Task<std::optional<DBusObject>> stillFocused(ProcessId pid);
     Task<Objects> applicationsOf(ProcessId pid);
     Task<std::optional<DBusObject>> searchFocus(DBusObject application);

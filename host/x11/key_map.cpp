@@ -11,6 +11,7 @@ void readSymbols(XConnection& x, KeyMap& keys) {
         {0xffe3, &KeyMap::control}, // Control_L
         {0xffe1, &KeyMap::shift},   // Shift_L
         {'v', &KeyMap::v},
+        {0xff63, &KeyMap::insert}, // Insert
     };
     const xcb_setup_t* setup = xcb_get_setup(x.get());
     const int count = setup->max_keycode - setup->min_keycode + 1;

@@ -12,6 +12,7 @@ struct KeyMap {
     xcb_keycode_t control = 37;
     xcb_keycode_t shift = 50;
     xcb_keycode_t v = 55;
+    xcb_keycode_t insert = 118;
     std::vector<xcb_keycode_t> heldModifiers;
 };
 

@@ -2,8 +2,12 @@
 
 namespace tovrin::host {
 
-SelectionReader::SelectionReader(XConnection& x, Clock& clock)
-    : x_(x), clock_(clock), window_(xcb_generate_id(x.get())), property_(x.atom("TOVRIN_SELECTION")) {
+SelectionReader::SelectionReader(XConnection& x, Clock& clock, xcb_atom_t selection)
+    : x_(x),
+      clock_(clock),
+      selection_(selection),
+      window_(xcb_generate_id(x.get())),
+      property_(x.atom("TOVRIN_SELECTION")) {
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(x.get(), 0, window_, x.root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
@@ -16,7 +20,7 @@ SelectionReader::~SelectionReader() {
 
 Task<XProperty> SelectionReader::fetch(xcb_atom_t target, Duration patience) {
     answered_ = {};
-    xcb_convert_selection(x_.get(), window_, x_.atom("CLIPBOARD"), target, property_, XCB_CURRENT_TIME);
+    xcb_convert_selection(x_.get(), window_, selection_, target, property_, XCB_CURRENT_TIME);
     x_.sync();
     co_await withTimeout(clock_, patience, answered_.task());
     XProperty value = takeProperty();

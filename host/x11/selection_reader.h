@@ -10,7 +10,8 @@ namespace tovrin::host {
 /// Each reader has a window of its own, so that an answer that comes too late reaches no other.
 class SelectionReader : public QObject {
 public:
-    SelectionReader(XConnection& x, Clock& clock);
+    /// Of the selection named, CLIPBOARD or PRIMARY.
+    SelectionReader(XConnection& x, Clock& clock, xcb_atom_t selection);
     ~SelectionReader() override;
 
     /// Without a type when the owner refuses; a `TimeoutError` when it stays silent for `patience`.
@@ -22,6 +23,7 @@ private:
 
     XConnection& x_;
     Clock& clock_;
+    xcb_atom_t selection_;
     xcb_window_t window_;
     xcb_atom_t property_;
     SharedResult<> answered_;

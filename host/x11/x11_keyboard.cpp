@@ -2,6 +2,7 @@
 
 #include "host/x11/active_window.h"
 #include "host/x11/key_map.h"
+#include "host/x11/paste_keystroke.h"
 
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
@@ -21,16 +22,6 @@ constexpr std::pair<xcb_keycode_t, ModifierKey> modifierKeys[] = {
 
 /// No layout gives this code a meaning. Pressed while a modifier is down, it makes a chord of a lone tap.
 constexpr xcb_keycode_t unusedKey = 248;
-
-bool isTerminal(const QString& windowClass) {
-    constexpr const char* marks[] = {
-        "terminal", "terminator", "terminology", "alacritty", "ghostty", "gnome.console",   "guake", "kgx",
-        "kitty",    "konsole",    "ptyxis",      "rxvt",      "sakura",  "st-256color",     "tilda", "tilix",
-        "wezterm",  "xterm",      "yakuake",     "roxterm",   "termite", "cool-retro-term",
-    };
-    return std::ranges::any_of(
-        marks, [&](const char* mark) { return windowClass.contains(mark, Qt::CaseInsensitive); });
-}
 
 bool isWaylandSession() {
     return qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -89,7 +80,7 @@ void X11Keyboard::claimHeldKey(ModifierKey key) {
         press({{unusedKey, true}, {unusedKey, false}});
 }
 
-void X11Keyboard::postPasteKeystroke() {
+bool X11Keyboard::postPasteKeystroke() {
     const KeyMap keys = readKeyMap(x_);
     std::vector<KeyChange> changes;
     // Held modifiers are lifted and not put back: one that the user lets go meanwhile would stay down.
@@ -99,8 +90,10 @@ void X11Keyboard::postPasteKeystroke() {
         changes.push_back({held, false});
 
     const auto window = activeWindow(x_);
-    const auto chord = window && isTerminal(window->windowClass)
-                           ? std::vector{keys.control, keys.shift, keys.v}
+    if (!window)
+        return false;
+    const auto chord = pasteKeystrokeFor(window->windowClass).shiftInsert
+                           ? std::vector{keys.shift, keys.insert}
                            : std::vector{keys.control, keys.v};
     for (const xcb_keycode_t code : chord)
         changes.push_back({code, true});
@@ -109,14 +102,21 @@ void X11Keyboard::postPasteKeystroke() {
 
     firstOwnRequest_ = xcb_no_operation(x_.get()).sequence + 1;
     ownRequestCount_ = changes.size();
-    press(changes);
+    return press(changes);
 }
 
-void X11Keyboard::press(const std::vector<KeyChange>& changes) {
+bool X11Keyboard::press(const std::vector<KeyChange>& changes) {
+    std::vector<xcb_void_cookie_t> requests;
     for (const auto [code, down] : changes)
-        xcb_test_fake_input(x_.get(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
-                            XCB_NONE, 0, 0, 0);
+        requests.push_back(xcb_test_fake_input_checked(x_.get(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code,
+                                                       XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0));
     x_.sync();
+    bool pressed = true;
+    for (const xcb_void_cookie_t request : requests) {
+        if (const XReply<xcb_generic_error_t> error(xcb_request_check(x_.get(), request)); error)
+            pressed = false;
+    }
+    return pressed;
 }
 
 } // namespace tovrin::host

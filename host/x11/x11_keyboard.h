@@ -16,7 +16,7 @@ public:
     void claimHeldKey(ModifierKey key) override;
     /// False under Wayland, where only the other X clients could be heard and reached.
     bool canPostEvents() override { return isUsable_; }
-    void postPasteKeystroke() override;
+    bool postPasteKeystroke() override;
 
 private:
     struct KeyChange {
@@ -25,7 +25,8 @@ private:
     };
 
     void handleEvent(int type, const xcb_generic_event_t* event);
-    void press(const std::vector<KeyChange>& changes);
+    /// False when the server refused one of them.
+    bool press(const std::vector<KeyChange>& changes);
 
     XConnection& x_;
     bool isUsable_;

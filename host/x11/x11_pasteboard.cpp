@@ -1,8 +1,9 @@
 #include "host/x11/x11_pasteboard.h"
 
+#include "host/x11/active_window.h"
+#include "host/x11/paste_keystroke.h"
 #include "host/x11/selection_reader.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <xcb/xfixes.h>
@@ -25,7 +26,9 @@ bool isWorthKeeping(const QByteArray& target, const QByteArrayList& offered) {
         "TARGETS", "MULTIPLE",        "TIMESTAMP",        "SAVE_TARGETS",
         "DELETE",  "INSERT_PROPERTY", "INSERT_SELECTION", "application/x-qt-image"};
     static const QByteArrayList originalImages{"image/png", "image/gif", "image/svg+xml"};
-    if (noData.contains(target))
+    // Only our own writes carry the transient mark on X11. Kept, it would make a restore of a dictated text
+    // that is still there look like a paste, and the restore would leave PRIMARY lent.
+    if (noData.contains(target) || target == transientType)
         return false;
     if (const auto rank = textTargets().indexOf(target); rank >= 0)
         return std::ranges::none_of(textTargets().first(rank),
@@ -62,8 +65,22 @@ std::int64_t X11Pasteboard::changeCount() {
     return changeCount_;
 }
 
+bool X11Pasteboard::needsPrimary() {
+    const auto window = activeWindow(x_);
+    return window && pasteKeystrokeFor(window->windowClass).fromPrimary;
+}
+
 Task<PasteboardItems> X11Pasteboard::read() {
-    SelectionReader reader(x_, clock_);
+    PasteboardItems items{co_await readSelection(x_.atom("CLIPBOARD"))};
+    if (needsPrimary())
+        items.push_back(co_await readSelection(XCB_ATOM_PRIMARY));
+    while (!items.empty() && items.back().empty())
+        items.pop_back();
+    co_return items;
+}
+
+Task<PasteboardItem> X11Pasteboard::readSelection(xcb_atom_t selection) {
+    SelectionReader reader(x_, clock_, selection);
     PasteboardItem item;
     try {
         const XProperty listing = co_await reader.fetch(x_.atom("TARGETS"), listingPatience);
@@ -82,23 +99,49 @@ Task<PasteboardItems> X11Pasteboard::read() {
         }
     } catch (const TimeoutError&) { // NOLINT(bugprone-empty-catch): what has come so far is all there is
     }
-    co_return item.empty() ? PasteboardItems() : PasteboardItems{item};
+    co_return item;
 }
 
 // Qt must be the owner: when the user pastes into our own window, it could not wait for its own thread.
 bool X11Pasteboard::write(const PasteboardItems& items) {
     const std::int64_t before = changeCount();
-    if (items.empty()) {
-        QGuiApplication::clipboard()->clear();
+    const PasteboardItem none;
+    const PasteboardItem& first = items.empty() ? none : items.front();
+    // PRIMARY lent for an earlier paste stays lent until the restore, which puts it back too.
+    if (std::ranges::count(first, transientType, &Representation::type) != 0) {
+        if (needsPrimary()) {
+            if (!set(first, QClipboard::Selection))
+                return false;
+            primaryLentTo_ = ownerOf(XCB_ATOM_PRIMARY);
+        }
+    } else if (primaryLentTo_) {
+        // A selection made meanwhile is the user's, and stays.
+        if (ownerOf(XCB_ATOM_PRIMARY) == *primaryLentTo_)
+            set(items.size() > 1 ? items[1] : none, QClipboard::Selection);
+        primaryLentTo_.reset();
+    }
+    const bool isSet = set(first, QClipboard::Clipboard);
+    return first.empty() ? isSet : isSet && changeCount() != before;
+}
+
+bool X11Pasteboard::set(const PasteboardItem& item, QClipboard::Mode mode) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (item.empty()) {
+        clipboard->clear(mode);
         return true;
     }
     auto contents = std::make_unique<QMimeData>();
-    for (const auto& [type, data] : items.front())
+    for (const auto& [type, data] : item)
         contents->setData(type, data);
     if (contents->hasFormat(transientType))
         contents->setData("x-kde-passwordManagerHint", "secret"); // The mark that X11's history tools know.
-    QGuiApplication::clipboard()->setMimeData(contents.release());
-    return changeCount() != before;
+    clipboard->setMimeData(contents.release(), mode);
+    return mode == QClipboard::Clipboard || clipboard->ownsSelection();
+}
+
+xcb_window_t X11Pasteboard::ownerOf(xcb_atom_t selection) {
+    const auto owner = x_.reply(xcb_get_selection_owner_reply, xcb_get_selection_owner(x_.get(), selection));
+    return owner ? owner->owner : XCB_NONE;
 }
 
 } // namespace tovrin::host

@@ -118,5 +118,13 @@ TEST_F(Paste, RestoresAtOnceWhenTheWriteFails) {
     EXPECT_EQ(keyboard.pasteKeystrokes, 0);
 }
 
+TEST_F(Paste, IsRefusedAndRestoredWhenTheKeysCannotBePressed) {
+    keyboard.keysGoThrough = false;
+    EXPECT_EQ(paste("words", context), false);
+    EXPECT_EQ(pasteboard.items, copiedByUser());
+    keyboard.keysGoThrough = true;
+    EXPECT_EQ(paste("words", context), true);
+}
+
 } // namespace
 } // namespace tovrin::test

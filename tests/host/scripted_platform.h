@@ -59,7 +59,10 @@ struct ScriptedKeyboard final : Keyboard {
     void setMonitor(Monitor next) override { monitor = std::move(next); }
     void claimHeldKey(ModifierKey /*key*/) override {}
     bool canPostEvents() override { return mayPost; }
-    void postPasteKeystroke() override { ++pasteKeystrokes; }
+    bool postPasteKeystroke() override {
+        pasteKeystrokes += keysGoThrough ? 1 : 0;
+        return keysGoThrough;
+    }
 
     void change(std::uint16_t keyCode, std::uint32_t flags) const {
         if (monitor)
@@ -68,6 +71,7 @@ struct ScriptedKeyboard final : Keyboard {
 
     Monitor monitor;
     bool mayPost = true;
+    bool keysGoThrough = true;
     int pasteKeystrokes = 0;
 };
 

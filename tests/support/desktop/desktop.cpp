@@ -16,7 +16,7 @@ void keyUp(Key key) {
 }
 
 void pressKeys(const QString& keys) {
-    runTool("xdotool", {"key", keys});
+    runTool("xdotool", QStringList{"key"} + keys.split(' ', Qt::SkipEmptyParts));
 }
 
 QString activeWindow() {

@@ -15,7 +15,7 @@ enum class Key { leftShift = 50, leftAlt = 64, rightControl = 105, rightAlt = 10
 
 void keyDown(Key key);
 void keyUp(Key key);
-/// Such as "ctrl+c" or "Return".
+/// Such as "ctrl+c" or "Return"; several go apart by spaces, as in "ctrl+End shift+Left".
 void pressKeys(const QString& keys);
 /// The active window's number; empty when there is none.
 QString activeWindow();
