@@ -544,5 +544,29 @@ TEST_F(HistoryPageTest, APageTheWindowLeavesDoesNoMoreWork) {
     EXPECT_FALSE(page->findChild<LazyRows*>("history.rows.today")->allMeasured());
 }
 
+TEST_F(HistoryPageTest, FiveHundredEntriesFitTheSmallestWindowInEveryLanguageAndPalette) {
+    QList<HistoryEntry> entries;
+    for (int i = 0; i < 500; ++i)
+        entries << dictation(now - 40min - i * 37min,
+                             QString("The meeting moved to Thursday, so please send the notes before noon. ")
+                                 .repeated(1 + i % 4)
+                                 .trimmed(),
+                             "the meeting moved to thursday", i % 3 ? std::optional("Mail") : std::nullopt,
+                             i % 7 == 2 ? std::optional<QString>("timeout") : std::nullopt);
+    load(entries);
+    for (const auto& [name, language, palette] : looks()) {
+        // The first page takes the fixture's empty-list action.
+        page = ShownPageTest::open(
+            [this](QWidget*) { return new HistoryPage(controller, std::exchange(emptyAction, nullptr)); },
+            language, *palette);
+        EXPECT_THAT(overflowing(), IsEmpty()) << name.toStdString();
+        screenshot("history-500-" + name);
+        scrollBar()->setValue(scrollBar()->maximum() / 2);
+        settle();
+        EXPECT_THAT(overflowing(), IsEmpty()) << name.toStdString();
+        screenshot("history-500-middle-" + name);
+    }
+}
+
 } // namespace
 } // namespace tovrin::test
