@@ -455,6 +455,7 @@ TEST_F(HistoryPageTest, TheKeyboardReachesRowsThatAreNotMadeYet) {
     press(Qt::Key_End);
     EXPECT_EQ(focusedCard()->entry(), entries.at(119));
     EXPECT_TRUE(showing(focusedCard()));
+    screenshot("history-keyboard");
 
     // Tab goes through a row's parts and on to the next row; Shift+Tab back.
     press(Qt::Key_Home);
