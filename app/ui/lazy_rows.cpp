@@ -204,9 +204,10 @@ void LazyRows::watchScrollArea() {
         if (pendingScroll_ && *pendingScroll_ <= high)
             scroll_->verticalScrollBar()->setValue(*std::exchange(pendingScroll_, std::nullopt));
     });
-    scroll_->viewport()->installEventFilter(this);
-    if (scroll_->widget())
-        scroll_->widget()->installEventFilter(this);
+    viewport_ = scroll_->viewport();
+    viewport_->installEventFilter(this);
+    if ((body_ = scroll_->widget()))
+        body_->installEventFilter(this);
 }
 
 QRect LazyRows::seen() const {
@@ -519,7 +520,8 @@ bool LazyRows::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     // The view moved or changed its size without a scroll: the page above the list changed.
-    if (scroll_ && (watched == scroll_->viewport() || watched == scroll_->widget()) &&
+    // Compared as they are: the scroll area may be on its way out, no longer a scroll area.
+    if ((watched == viewport_ || watched == body_) &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         QMetaObject::invokeMethod(this, &LazyRows::fill, Qt::QueuedConnection);
     return false;

@@ -121,6 +121,9 @@ private:
     bool background_ = true;
     QTimer work_;
     QPointer<QScrollArea> scroll_;
+    /// Its view and the page in it, which tell of changes above the list.
+    QPointer<QWidget> viewport_;
+    QPointer<QWidget> body_;
     std::optional<int> pendingScroll_;
     /// The end of the list in the Tab order: Shift+Tab from below comes in here.
     QWidget* end_;
