@@ -394,9 +394,11 @@ void HistoryPage::showGroups() {
         group.keys.clear();
         group.ems.clear();
         for (const HistoryEntry& entry : std::as_const(group.entries)) {
-            QString key = QString::number(microsOf(entry.time)) + '\n' + entry.text;
+            // The time and a digest of the text: a key for each row, not a second copy of every text.
+            QString key =
+                QString::number(microsOf(entry.time)) + '/' + QString::number(qHash(entry.text), 36);
             if (const int times = seen[key]++; times > 0)
-                key += '\n' + QString::number(times);
+                key += '/' + QString::number(times);
             keys.insert(key);
             group.keys << key;
             group.ems << textEms(showRaw_ ? entry.rawText : entry.text);
