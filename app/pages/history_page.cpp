@@ -8,6 +8,8 @@
 #include "app/ui/dropdown.h"
 #include "app/ui/empty_state.h"
 #include "app/ui/flow_layout.h"
+#include "app/ui/focus_ring.h"
+#include "app/ui/lazy_rows.h"
 #include "app/ui/notice.h"
 #include "app/ui/page_scaffold.h"
 #include "app/ui/segmented_toggle.h"
@@ -18,22 +20,17 @@
 #include "app/ui/text.h"
 #include "app/ui/toast.h"
 
+#include <QAccessibleWidget>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace tovrin {
 namespace {
 
-constexpr Duration day = 24h;
-/// More rows than a window shows at once.
-constexpr int entranceRows = 16;
-/// New rows are made a batch at a time, so that the page shows its top at once and the rest arrives
-/// over the next turns of the event loop.
-constexpr int firstBatch = 24;
-/// While the page fades in, and its first rows make their entrance, a batch takes no longer than a frame.
-constexpr int smallBatch = 8;
-constexpr int smallBatchesUntil = 64;
-constexpr int laterBatch = 40;
+constexpr Duration oneDay = 24h;
+/// The property of a row's card that holds its row key.
+constexpr const char* rowKeyProperty = "historyRowKey";
 constexpr std::array keepChoices{std::int64_t{0}, std::int64_t{7}, std::int64_t{30}, std::int64_t{90}};
 
 QDateTime localTime(TimePoint time, const QTimeZone& zone) {
@@ -44,34 +41,63 @@ std::int64_t microsOf(TimePoint time) {
     return time.time_since_epoch().count();
 }
 
-QString rowKey(const HistoryEntry& entry) {
-    return QString::number(microsOf(entry.time)) + '\n' + entry.text;
-}
-
-/// Puts the rows into the layout in this order, moving only what is out of place, so that a new row or a
-/// batch at the end does not lay out every row again.
-void placeRows(QBoxLayout& layout, const QList<QWidget*>& rows) {
-    // Showing a row in a shown page lays out the whole page at once, unless its own layout is off.
-    layout.setEnabled(false);
-    for (qsizetype index = 0; index < rows.size(); ++index) {
-        QWidget* row = rows.at(index);
-        const int at = static_cast<int>(index);
-        if (layout.itemAt(at) && layout.itemAt(at)->widget() == row)
-            continue;
-        if (const int found = layout.indexOf(row); found >= 0)
-            delete layout.takeAt(found);
-        layout.insertWidget(at, row);
-        row->show();
-    }
-    while (layout.count() > rows.size())
-        delete layout.takeAt(layout.count() - 1);
-    layout.setEnabled(true);
-    layout.invalidate();
-}
-
 QString dayTitle(const AppLocalizations& t, HistoryDay group) {
     const std::array titles{t.today(), t.yesterday(), t.earlier()};
     return titles.at(static_cast<std::size_t>(group));
+}
+
+/// Its card, for a row that may stand in an entrance.
+HistoryEntryCard* cardOf(QWidget* row) {
+    if (!row)
+        return nullptr;
+    auto* card = qobject_cast<HistoryEntryCard*>(row);
+    return card ? card : row->findChild<HistoryEntryCard*>();
+}
+
+/// About how wide a text is in ems: wide characters take about one, the others about half of one. For a
+/// guess at a row's height until it is measured.
+float textEms(const QString& text) {
+    float ems = 0;
+    for (const QChar c : text)
+        ems += c.unicode() >= 0x1100 ? 1.0F : 0.5F;
+    return ems;
+}
+
+/// The height of a widget that is never shown, whose layouts therefore hear of no change in its parts.
+int measuredHeight(QWidget& widget, int width) {
+    for (QLayout* layout : widget.findChildren<QLayout*>())
+        layout->invalidate();
+    return widget.heightForWidth(width);
+}
+
+/// A row is a list item that opens and closes, and is named by its text.
+class EntryCardInterface : public QAccessibleWidget {
+public:
+    explicit EntryCardInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ListItem) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        const bool open = static_cast<const HistoryEntryCard*>(widget())->expanded();
+        state.expandable = true;
+        state.expanded = open;
+        state.collapsed = !open;
+        return state;
+    }
+
+    QStringList actionNames() const override { return {toggleAction()}; }
+
+    void doAction(const QString& action) override {
+        auto* card = static_cast<HistoryEntryCard*>(widget());
+        if (action == toggleAction())
+            card->setExpanded(!card->expanded());
+    }
+};
+
+QAccessibleInterface* entryCardInterface(const QString& className, QObject* object) {
+    if (className != QLatin1String(HistoryEntryCard::staticMetaObject.className()))
+        return nullptr;
+    auto* widget = qobject_cast<QWidget*>(object);
+    return widget ? new EntryCardInterface(widget) : nullptr;
 }
 
 } // namespace
@@ -89,7 +115,7 @@ TimePoint nextLocalMidnight(TimePoint time, const QTimeZone& zone) {
 std::vector<HistoryGroup> groupHistoryByDay(const QList<HistoryEntry>& entries, TimePoint now,
                                             const QTimeZone& zone) {
     const TimePoint today = localMidnight(now, zone);
-    const TimePoint yesterday = today - day;
+    const TimePoint yesterday = today - oneDay;
     std::array<QList<HistoryEntry>, 3> days;
     for (const HistoryEntry& entry : entries) {
         const HistoryDay group = entry.time >= today       ? HistoryDay::today
@@ -117,13 +143,20 @@ HistoryEntryCard::HistoryEntryCard(const HistoryEntry& entry,
       main_(new Text(bodyStyle)),
       dot_(new StatusDot(ColourRole::warning, 6)),
       meta_(new Text(captionStyle)) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(entryCardInterface);
+        return true;
+    }();
+    (void)accessible;
     setObjectName(QString::number(microsOf(entry.time)));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    new FocusRing(*this, 0);
     main_->setMaxLines(4);
     meta_->setMaxLines(2);
-    auto* copy = new IconActionButton(icons::contentCopy, localizationsOf(this).copy(),
-                                      [this] { copyText(main_->text()); });
-    copy->setObjectName("history.copy");
+    copy_ = new IconActionButton(icons::contentCopy, localizationsOf(this).copy(),
+                                 [this] { copyText(main_->text()); });
+    copy_->setObjectName("history.copy");
 
     auto* metaRow = new QHBoxLayout;
     metaRow->setSpacing(6);
@@ -142,10 +175,12 @@ HistoryEntryCard::HistoryEntryCard(const HistoryEntry& entry,
     row->setContentsMargins(20, 14, 12, 14);
     row->setSpacing(12);
     row->addLayout(column, 1);
-    row->addWidget(copy, 0, Qt::AlignTop);
+    row->addWidget(copy_, 0, Qt::AlignTop);
 }
 
 void HistoryEntryCard::setEntry(const HistoryEntry& entry, bool showRaw, bool showDate) {
+    // A spare row given back had its key taken, also when it comes back for the same entry.
+    setObjectName(QString::number(microsOf(entry.time)));
     if (entry == entry_ && showRaw == showRaw_ && showDate == showDate_ && !main_->text().isEmpty())
         return;
     entry_ = entry;
@@ -217,6 +252,18 @@ void HistoryEntryCard::setExpanded(bool expanded) {
     }
     main_->setMaxLines(expanded ? 0 : 4);
     details_->setVisible(expanded);
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent note(this, changed);
+        QAccessible::updateAccessibility(&note);
+    }
+}
+
+void HistoryEntryCard::toggle() {
+    setExpanded(!expanded_);
+    Q_EMIT toggled(expanded_);
 }
 
 void HistoryEntryCard::mousePressEvent(QMouseEvent* event) {
@@ -225,7 +272,18 @@ void HistoryEntryCard::mousePressEvent(QMouseEvent* event) {
 
 void HistoryEntryCard::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        setExpanded(!expanded_);
+        toggle();
+}
+
+void HistoryEntryCard::keyPressEvent(QKeyEvent* event) {
+    const bool activates =
+        event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!activates || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        toggle();
 }
 
 void HistoryEntryCard::copyText(const QString& text) {
@@ -238,11 +296,7 @@ HistoryPage::HistoryPage(AppController& controller, QWidget* emptyAction, QWidge
     const AppLocalizations& t = localizationsOf(this);
     offNotice_ = new Notice(t.historyOffNote(), BannerTone::warning);
     offNotice_->setObjectName("history.offNotice");
-    for (const HistoryDay group : enumValues<HistoryDay>()) {
-        auto* section = new SettingsSection(QString(), {});
-        section->setObjectName("history.group." + nameOf(group));
-        groups_.at(static_cast<std::size_t>(group)) = section;
-    }
+    // Made first, so that Tab reaches it before the rows: it stands in the first group's header.
     rawToggle_ = new SegmentedToggle<bool>(
         {{false, t.afterPolish()}, {true, t.original()}}, false,
         [this](bool raw) {
@@ -253,6 +307,30 @@ HistoryPage::HistoryPage(AppController& controller, QWidget* emptyAction, QWidge
     // The page owns it until a day's group shows it in its header.
     rawToggle_->hide();
     rawToggle_->setObjectName("history.showRaw");
+    measure_ = new HistoryEntryCard(
+        {}, [](const HistoryEntry&) {}, this);
+    measure_->hide();
+    for (const HistoryDay day : enumValues<HistoryDay>()) {
+        Group& group = groups_.at(static_cast<std::size_t>(day));
+        group.rows = new LazyRows({
+            .make = [this, day](int index, QWidget* reuse,
+                                bool entering) { return makeRow(day, index, reuse, entering); },
+            .measure = [this, day](int index, int width) { return measureRow(day, index, width); },
+            .guess = [this, day](int index, int width) { return guessRow(day, index, width); },
+            .spare =
+                [](QWidget* row) {
+                    auto* card = qobject_cast<HistoryEntryCard*>(row);
+                    // A spare row is no entry's: it answers to no element key.
+                    if (card)
+                        card->setObjectName({});
+                    return card != nullptr;
+                },
+            .beyond = [this, day](bool down) { return focusBeyond(day, down); },
+        });
+        group.rows->setObjectName("history.rows." + nameOf(day));
+        group.section = new SettingsSection(QString(), {group.rows});
+        group.section->setObjectName("history.group." + nameOf(day));
+    }
 
     emptySection_ = new SettingsSection(
         t.recentDictation(),
@@ -270,7 +348,9 @@ HistoryPage::HistoryPage(AppController& controller, QWidget* emptyAction, QWidge
     clear->setObjectName("history.clear");
     clearRow_ = new SettingRow(t.eraseAll(), {}, clear);
 
-    QList<QWidget*> children(groups_.begin(), groups_.end());
+    QList<QWidget*> children;
+    for (const Group& group : groups_)
+        children << group.section;
     children << emptySection_
              << new SettingsSection({
                     new SettingRow(t.keepHistory(), t.dictationsSavedOnlyDevice(), keep_),
@@ -284,21 +364,17 @@ HistoryPage::HistoryPage(AppController& controller, QWidget* emptyAction, QWidge
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(page);
 
-    moreRows_.setSingleShot(true);
-    moreRows_.setInterval(0);
-    connect(&moreRows_, &QTimer::timeout, this, [this] {
-        if (shownHistory_)
-            showGroups();
-    });
     controller_.addListener(this, [this] { refresh(); });
     refresh();
 }
 
 bool HistoryPage::event(QEvent* event) {
     if (event->type() == pageLeavingEvent()) {
-        leaving_ = true;
-        moreRows_.stop();
+        for (const Group& group : groups_)
+            group.rows->setBackgroundWork(false);
     }
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange)
+        lineHeights_.reset();
     return QWidget::event(event);
 }
 
@@ -312,76 +388,132 @@ void HistoryPage::refresh() {
     emptySection_->setVisible(history.isEmpty());
     clearRow_->setVisible(!history.isEmpty());
     static_cast<SegmentedToggle<bool>*>(rawToggle_)->setValue(showRaw_);
-    // At midnight today's entries become yesterday's, also on a page that stays open.
-    const TimePoint now = controller_.clock().now();
-    const TimePoint today = localMidnight(now);
-    if (shownHistory_ && shownRaw_ == showRaw_ && *shownHistory_ == history && shownDay_ == today)
+    if (shownHistory_ && shownRaw_ == showRaw_ && *shownHistory_ == history)
         return;
     shownHistory_ = history;
-    shownRaw_ = showRaw_;
-    shownDay_ = today;
-    dayTurn_ = controller_.clock().after(nextLocalMidnight(now) - now, [this] { refresh(); });
     showGroups();
 }
 
 void HistoryPage::showGroups() {
     const AppLocalizations& t = localizationsOf(this);
-    QMultiHash<QString, QWidget*> pool = std::exchange(rows_, {});
-    int placed = 0;
-    int budget = pool.isEmpty() ? firstBatch : pool.size() < smallBatchesUntil ? smallBatch : laterBatch;
-    bool unfinished = false;
+    const TimePoint now = controller_.clock().now();
+    const bool rawChanged = std::exchange(shownRaw_, showRaw_) != showRaw_;
     SettingsSection* first = nullptr;
-    for (SettingsSection* section : groups_)
-        section->setTrailing(nullptr);
     std::array<bool, 3> shown{};
-    for (const auto& [group, entries] : groupHistoryByDay(*shownHistory_, controller_.clock().now())) {
-        SettingsSection* section = groups_.at(static_cast<std::size_t>(group));
-        shown.at(static_cast<std::size_t>(group)) = true;
-        section->setTitle(dayTitle(t, group) + " · " + QString::number(entries.size()));
-        if (!first)
-            first = section;
-        QList<QWidget*> rows;
-        for (qsizetype index = 0; index < entries.size(); ++index) {
-            const HistoryEntry& entry = entries.at(index);
-            const QString key = rowKey(entry);
-            QWidget* row = pool.take(key);
-            if (!row && budget == 0) {
-                unfinished = true;
-                continue;
-            }
-            if (!row) {
-                --budget;
-                auto* card =
-                    new HistoryEntryCard(entry, [this](const HistoryEntry& gone) { deleteEntry(gone); });
-                // Rows below the first screenful would finish their entrance before anyone scrolls to them,
-                // and hundreds of them moving at once would make the first ones stutter.
-                row = placed < entranceRows
-                          ? static_cast<QWidget*>(new StaggeredEntrance(card, static_cast<int>(index)))
-                          : card;
-            }
-            ++placed;
-            auto* card = qobject_cast<HistoryEntryCard*>(row);
-            (card ? card : row->findChild<HistoryEntryCard*>())
-                ->setEntry(entry, showRaw_, group == HistoryDay::earlier);
-            rows << row;
-            rows_.insert(key, row);
+    QSet<QString> keys;
+    std::array<QList<HistoryEntry>, 3> days;
+    for (auto& [day, entries] : groupHistoryByDay(*shownHistory_, now))
+        days.at(static_cast<std::size_t>(day)) = std::move(entries);
+    for (const HistoryDay day : enumValues<HistoryDay>()) {
+        Group& group = groups_.at(static_cast<std::size_t>(day));
+        group.entries = std::move(days.at(static_cast<std::size_t>(day)));
+        // The same dictation twice has a row for each.
+        QHash<QString, int> seen;
+        group.keys.clear();
+        group.ems.clear();
+        for (const HistoryEntry& entry : std::as_const(group.entries)) {
+            // The time and a digest of the text: a key for each row, not a second copy of every text.
+            QString key =
+                QString::number(microsOf(entry.time)) + '/' + QString::number(qHash(entry.text), 36);
+            if (const int times = seen[key]++; times > 0)
+                key += '/' + QString::number(times);
+            keys.insert(key);
+            group.keys << key;
+            group.ems << textEms(showRaw_ ? entry.rawText : entry.text);
         }
-        placeRows(*static_cast<QBoxLayout*>(section->card()->layout()), rows);
+        const bool any = !group.entries.isEmpty();
+        shown.at(static_cast<std::size_t>(day)) = any;
+        group.section->setTitle(any ? dayTitle(t, day) + " · " + QString::number(group.entries.size())
+                                    : QString());
+        if (any && !first)
+            first = group.section;
     }
-    for (std::size_t group = 0; group < groups_.size(); ++group) {
-        groups_.at(group)->setVisible(shown.at(group));
-        if (!shown.at(group))
-            placeRows(*static_cast<QBoxLayout*>(groups_.at(group)->card()->layout()), {});
+    expanded_.intersect(keys);
+    for (const HistoryDay day : enumValues<HistoryDay>()) {
+        Group& group = groups_.at(static_cast<std::size_t>(day));
+        group.section->setVisible(shown.at(static_cast<std::size_t>(day)));
+        group.rows->setKeys(group.keys);
+        // Rows that stay are filled again: their texts, or whether they show the date, may have changed.
+        group.rows->refill();
     }
+    if (rawChanged)
+        lineHeights_.reset();
     if (first)
         first->setTrailing(rawToggle_);
-    if (unfinished && !leaving_)
-        moreRows_.start();
-    // A row may be gone while its own delete button is still being handled.
-    for (QWidget* row : std::as_const(pool)) {
-        row->hide();
-        row->deleteLater();
+    else
+        for (const Group& group : groups_)
+            group.section->setTrailing(nullptr);
+    // Today's rows become yesterday's at midnight, with the page left open.
+    midnight_ = controller_.clock().after(std::max(nextLocalMidnight(now) - now, Duration(1ms)), [this] {
+        if (shownHistory_)
+            showGroups();
+    });
+}
+
+QWidget* HistoryPage::makeRow(HistoryDay day, int index, QWidget* reuse, bool entering) {
+    const Group& group = groups_.at(static_cast<std::size_t>(day));
+    const HistoryEntry& entry = group.entries.at(index);
+    const QString& key = group.keys.at(index);
+    // A spare row is not wrapped in an entrance; a row coming into view for the first time is.
+    HistoryEntryCard* card = entering ? nullptr : cardOf(reuse);
+    QWidget* row = card ? reuse : nullptr;
+    if (!card) {
+        card = new HistoryEntryCard(entry, [this](const HistoryEntry& gone) { deleteEntry(gone); });
+        connect(card, &HistoryEntryCard::toggled, this, [this, card](bool expanded) {
+            const QString key = card->property(rowKeyProperty).toString();
+            if (expanded)
+                expanded_.insert(key);
+            else
+                expanded_.remove(key);
+        });
+        // Only the rows of the first view make an entrance, and a row that comes in later while it is in
+        // view; rows scrolled to are simply there.
+        row = entering ? static_cast<QWidget*>(new StaggeredEntrance(card, index)) : card;
     }
+    card->setProperty(rowKeyProperty, key);
+    card->setEntry(entry, showRaw_, day == HistoryDay::earlier);
+    card->setExpanded(expanded_.contains(key));
+    return row;
+}
+
+int HistoryPage::measureRow(HistoryDay day, int index, int width) {
+    const Group& group = groups_.at(static_cast<std::size_t>(day));
+    measure_->setEntry(group.entries.at(index), showRaw_, day == HistoryDay::earlier);
+    measure_->setExpanded(expanded_.contains(group.keys.at(index)));
+    return measuredHeight(*measure_, width);
+}
+
+int HistoryPage::guessRow(HistoryDay day, int index, int width) {
+    width = width > 0 ? width : 480;
+    if (!lineHeights_ || std::get<0>(*lineHeights_) != width) {
+        // A row of one line of text, and of two, as they are drawn.
+        HistoryEntry sample;
+        sample.text = sample.rawText = "x";
+        measure_->setExpanded(false);
+        measure_->setEntry(sample, false, false);
+        const int one = measuredHeight(*measure_, width);
+        sample.text = sample.rawText = "x\nx";
+        measure_->setEntry(sample, false, false);
+        const int line = measuredHeight(*measure_, width) - one;
+        lineHeights_.emplace(width, one, line,
+                             std::max(line, 1) / bodyStyle(AppPalette::of(this)).lineHeight);
+    }
+    const auto [at, one, line, em] = *lineHeights_;
+    // The copy button and the margins take 76 px.
+    const double ems = groups_.at(static_cast<std::size_t>(day)).ems.at(index);
+    const int lines = std::clamp(static_cast<int>(std::ceil(ems * em / std::max(width - 76, 1))), 1, 4);
+    return one + (lines - 1) * line;
+}
+
+bool HistoryPage::focusBeyond(HistoryDay day, bool down) {
+    const auto from = static_cast<int>(day);
+    for (int next = from + (down ? 1 : -1); next >= 0 && next < std::ssize(groups_); next += down ? 1 : -1) {
+        const Group& group = groups_.at(static_cast<std::size_t>(next));
+        if (!group.section->isHidden() && group.rows->count() > 0)
+            return group.rows->focusRow(down ? 0 : group.rows->count() - 1, false,
+                                        down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return false;
 }
 
 Task<> HistoryPage::clearHistory() {

@@ -11,9 +11,10 @@
 #include "toolkit/enum_names.h"
 #include "toolkit/task.h"
 
-#include <QHash>
-#include <QTimer>
+#include <QSet>
 
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace tovrin {
@@ -21,6 +22,7 @@ namespace tovrin {
 class AppController;
 class DropdownBase;
 class IconActionButton;
+class LazyRows;
 class Notice;
 class SecondaryButton;
 class SegmentedToggleBase;
@@ -48,8 +50,9 @@ std::vector<HistoryGroup> groupHistoryByDay(const QList<HistoryEntry>& entries, 
 /// The local time of day as "HH:mm".
 QString formatClockTime(TimePoint time, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
-/// One dictation: its text, when and where it was said, and a copy button. A click opens it to show the
-/// other text and the buttons to copy that or delete the entry.
+/// One dictation: its text, when and where it was said, and a copy button. A click, or Space or Enter
+/// while it has the focus, opens it to show the other text and the buttons to copy that or delete the
+/// entry. Its element key is the entry's time in microseconds.
 class HistoryEntryCard : public QWidget {
     Q_OBJECT
 
@@ -62,11 +65,17 @@ public:
     void setExpanded(bool expanded);
     const HistoryEntry& entry() const { return entry_; }
 
+Q_SIGNALS:
+    /// Opened or closed by the user.
+    void toggled(bool expanded);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void toggle();
     void copyText(const QString& text);
     void updateTexts();
     bool differs() const { return entry_.text != entry_.rawText; }
@@ -79,6 +88,7 @@ private:
     Text* main_;
     StatusDot* dot_;
     Text* meta_;
+    IconActionButton* copy_;
     QWidget* details_ = nullptr;
     Text* otherLabel_ = nullptr;
     Text* otherText_ = nullptr;
@@ -100,29 +110,42 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    /// The rows of one day's group: only those in view are made.
+    struct Group {
+        SettingsSection* section = nullptr;
+        LazyRows* rows = nullptr;
+        QList<HistoryEntry> entries;
+        QStringList keys;
+        /// The length of each entry's text as shown, in ems, for a quick guess at its height.
+        QList<float> ems;
+    };
+
     void refresh();
     void showGroups();
+    QWidget* makeRow(HistoryDay day, int index, QWidget* reuse, bool entering);
+    int measureRow(HistoryDay day, int index, int width);
+    int guessRow(HistoryDay day, int index, int width);
+    /// From the first or last row of a group to the next group shown.
+    bool focusBeyond(HistoryDay day, bool down);
 
     AppController& controller_;
     bool showRaw_ = false;
     Notice* offNotice_;
-    std::array<SettingsSection*, 3> groups_{};
+    std::array<Group, 3> groups_{};
     SegmentedToggleBase* rawToggle_;
     SettingsSection* emptySection_;
     DropdownBase* keep_;
     SettingRow* clearRow_;
-    /// The rows shown, by the entry's time and text.
-    /// A history may hold the same dictation twice, each with its own row.
-    QMultiHash<QString, QWidget*> rows_;
+    /// Measures rows that are not made; never shown.
+    HistoryEntryCard* measure_;
+    /// At a width: the heights of a row of one line and of each further line, and the em in pixels.
+    std::optional<std::tuple<int, int, int, double>> lineHeights_;
+    /// The rows opened, by row key: a row made again opens again.
+    QSet<QString> expanded_;
     std::optional<QList<HistoryEntry>> shownHistory_;
-    /// Makes the rows that the last pass left for later.
-    QTimer moreRows_;
-    /// Left by the window: it fades out with the rows it has.
-    bool leaving_ = false;
     bool shownRaw_ = false;
-    /// The local midnight that the groups were made after, and the timer for the next one.
-    TimePoint shownDay_{};
-    Timer dayTurn_;
+    /// Sorts today's entries into yesterday at midnight.
+    Timer midnight_;
 };
 
 } // namespace tovrin

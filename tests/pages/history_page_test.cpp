@@ -1,6 +1,7 @@
 #include "app/pages/history_page.h"
 #include "app/ui/buttons.h"
 #include "app/ui/dropdown.h"
+#include "app/ui/lazy_rows.h"
 #include "app/ui/page_scaffold.h"
 #include "app/ui/segmented_toggle.h"
 #include "app/ui/settings_section.h"
@@ -9,7 +10,6 @@
 #include "tests/pages/shown_page.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -98,10 +98,68 @@ struct HistoryPageTest : ShownPageTest {
         return find<HistoryEntryCard>(QString::number(entry.time.time_since_epoch().count()));
     }
 
+    QScrollBar* scrollBar() const { return page->findChild<QScrollArea*>()->verticalScrollBar(); }
+
+    /// The entry's row, scrolled to from the top as a user would: rows far out of view are not made.
+    HistoryEntryCard* shownCard(const HistoryEntry& entry) const {
+        QScrollBar* bar = scrollBar();
+        for (int value = 0;; value += bar->pageStep() / 2) {
+            bar->setValue(value);
+            settle();
+            if (HistoryEntryCard* found = card(entry); showing(found))
+                return found;
+            if (value >= bar->maximum())
+                return nullptr;
+        }
+    }
+
     void clickCard(const HistoryEntry& entry) const {
-        HistoryEntryCard* shown = card(entry);
+        HistoryEntryCard* shown = showing(card(entry)) ? card(entry) : shownCard(entry);
+        ASSERT_TRUE(shown);
         QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(shown->width() / 2, 8));
         settle();
+    }
+
+    /// The rows made, by the number in their text.
+    QList<int> madeRows() const {
+        QList<int> found;
+        for (const HistoryEntryCard* made : page->findChildren<HistoryEntryCard*>()) {
+            if (made->isVisibleTo(page) && !made->objectName().isEmpty())
+                found << made->entry().text.section(' ', 2, 2).chopped(1).toInt();
+        }
+        std::ranges::sort(found);
+        return found;
+    }
+
+    /// The card that has the keyboard focus, or holds it.
+    static HistoryEntryCard* focusedCard() {
+        for (QWidget* at = QApplication::focusWidget(); at; at = at->parentWidget()) {
+            if (auto* found = qobject_cast<HistoryEntryCard*>(at))
+                return found;
+        }
+        return nullptr;
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        settle();
+    }
+
+    /// Many dictations, newest first, a minute apart from an hour ago on: "Dictation number 0" is the newest.
+    QList<HistoryEntry> many(int count, Duration from = 1h) const {
+        QList<HistoryEntry> entries;
+        for (int i = 0; i < count; ++i)
+            entries << dictation(now - from - i * 1min,
+                                 QString("Dictation number %1, with a sentence or two to read.").arg(i),
+                                 QString("dictation number %1 with a sentence or two to read").arg(i));
+        return entries;
+    }
+
+    /// Written at once, as a long-used program finds them at start.
+    void load(const QList<HistoryEntry>& entries) {
+        HistoryStore::write(historyStore.file(), {defaultKeepDays, entries});
+        await(controller.loadHistory());
+        ASSERT_EQ(controller.history().size(), entries.size());
     }
 
     QString meta(const HistoryEntry& entry) const {
@@ -338,76 +396,193 @@ TEST_F(HistoryPageTest, LongAndMarkupLikeTranscriptsStayPlainAndInside) {
     screenshot("history-bad-input-open");
 }
 
-TEST_F(HistoryPageTest, APageTheWindowLeavesMakesNoMoreRows) {
+TEST_F(HistoryPageTest, MakesOnlyTheRowsInViewAndGivesBackThoseFarOut) {
+    // Over the last few days, as a long-used program holds them, now and then a long one.
     QList<HistoryEntry> entries;
-    for (int i = 0; i < 200; ++i)
-        entries << dictation(now - 1min * (i + 1), QString("Dictation number %1.").arg(i));
-    HistoryStore::write(historyStore.file(), {defaultKeepDays, entries});
-    await(controller.loadHistory());
+    for (int i = 0; i < 500; ++i) {
+        const QString sentence = QString("Dictation number %1, with a sentence or two to read. ").arg(i);
+        entries << dictation(now - 30min - i * 17min, sentence.repeated(i % 9 == 4 ? 8 : 1).trimmed(),
+                             QString("dictation number %1").arg(i),
+                             i % 5 == 3 ? std::nullopt : std::optional("Mail"),
+                             i % 23 == 5 ? std::optional<QString>("timeout") : std::nullopt);
+    }
+    load(entries);
+    open();
+    // Between frames, once the page has made its entrance, the rows not made are measured.
+    ASSERT_TRUE(eventually(
+        [&] { return std::ranges::all_of(page->findChildren<LazyRows*>(), &LazyRows::allMeasured); }));
+    EXPECT_EQ(sectionTitle("history.group.today"), "Today · 41");
+    EXPECT_EQ(sectionTitle("history.group.yesterday"), "Yesterday · 85");
+    EXPECT_EQ(sectionTitle("history.group.earlier"), "Earlier · 374");
+    const QList<int> first = madeRows();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first.front(), 0);
+    EXPECT_LT(first.size(), 40);
+
+    // Making the rows measured changes the page's length by nothing.
+    QScrollBar* bar = scrollBar();
+    const int length = bar->maximum();
+    QWidget* viewport = page->findChild<QScrollArea*>()->viewport();
+    qsizetype most = 0;
+    for (int value = 0; value <= bar->maximum(); value += bar->pageStep() / 3) {
+        bar->setValue(value);
+        settle();
+        most = std::max(most, madeRows().size());
+        // No gap in view: across the rows, all but the hairlines between them is some row's.
+        for (int y = 0; y + 1 < viewport->height(); y += 20) {
+            const auto* rows = qobject_cast<LazyRows*>(viewport->childAt(viewport->width() / 2, y));
+            if (rows && viewport->childAt(viewport->width() / 2, y + 1) == rows)
+                ADD_FAILURE() << "nothing at " << y << " in the view at " << value << " in "
+                              << rows->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(bar->maximum(), length);
+    EXPECT_LT(most, 60);
+    const QList<int> last = madeRows();
+    EXPECT_EQ(last.back(), 499);
+    EXPECT_FALSE(last.contains(0));
+    EXPECT_TRUE(showing(card(entries.back())));
+
+    // A row opened, scrolled far away and back, is still open.
+    bar->setValue(0);
+    settle();
+    clickCard(entries.at(1));
+    ASSERT_TRUE(card(entries.at(1))->expanded());
+    // The row that has the focus stays made; this one has it from the click.
+    QApplication::focusWidget()->clearFocus();
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_EQ(card(entries.at(1)), nullptr);
+    bar->setValue(0);
+    settle();
+    ASSERT_TRUE(card(entries.at(1)));
+    EXPECT_TRUE(card(entries.at(1))->expanded());
+    EXPECT_FALSE(card(entries.at(0))->expanded());
+    // Rows made again from spare ones answer to their own entry's key.
+    for (const HistoryEntryCard* made : page->findChildren<HistoryEntryCard*>()) {
+        if (made->isVisibleTo(page))
+            EXPECT_EQ(made->objectName(), QString::number(made->entry().time.time_since_epoch().count()));
+    }
+}
+
+TEST_F(HistoryPageTest, TheKeyboardReachesRowsThatAreNotMadeYet) {
+    QList<HistoryEntry> entries = many(120);
+    entries << many(3, 20h);
+    load(entries);
+    open();
+    ASSERT_EQ(madeRows().size() < 120, true);
+
+    // Tab from the toggle comes to the first row (past the page's scroll view, which takes arrow keys).
+    find<SegmentedToggleBase>("history.showRaw")->option(1)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    if (qobject_cast<QScrollArea*>(QApplication::focusWidget()))
+        press(Qt::Key_Tab);
+    ASSERT_EQ(focusedCard(), card(entries.at(0)));
+    // Down goes from row to row, past the last one made, and on into the next day.
+    for (int i = 1; i < 121; ++i)
+        press(Qt::Key_Down);
+    ASSERT_TRUE(focusedCard());
+    EXPECT_EQ(focusedCard()->entry(), entries.at(120));
+    EXPECT_TRUE(showing(focusedCard()));
+    press(Qt::Key_Up);
+    EXPECT_EQ(focusedCard()->entry(), entries.at(119));
+    press(Qt::Key_Home);
+    EXPECT_EQ(focusedCard()->entry(), entries.at(0));
+    press(Qt::Key_End);
+    EXPECT_EQ(focusedCard()->entry(), entries.at(119));
+    EXPECT_TRUE(showing(focusedCard()));
+    screenshot("history-keyboard");
+
+    // Tab goes through a row's parts and on to the next row; Shift+Tab back.
+    press(Qt::Key_Home);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "history.copy");
+    EXPECT_EQ(focusedCard()->entry(), entries.at(0));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), card(entries.at(1)));
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "history.copy");
+    EXPECT_EQ(focusedCard()->entry(), entries.at(0));
+
+    // Space opens the row; its delete button, reached by Tab, moves the focus to the row after it.
+    press(Qt::Key_Backtab);
+    ASSERT_TRUE(card(entries.at(0)));
+    ASSERT_EQ(QApplication::focusWidget(), card(entries.at(0)));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(card(entries.at(0))->expanded());
+    QStringList parts;
+    for (int i = 0; i < 3; ++i) {
+        press(Qt::Key_Tab);
+        parts << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(parts, QStringList({"history.copy", "history.copyOther", "history.delete"}));
+    press(Qt::Key_Space);
+    EXPECT_EQ(controller.history().size(), 122);
+    EXPECT_EQ(focusedCard()->entry(), entries.at(1));
+
+    // Shift+Tab from below the rows comes to the last row's last part, which was never made.
+    auto* keep = find("history.keep");
+    keep->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "history.copy");
+    ASSERT_TRUE(focusedCard());
+    EXPECT_EQ(focusedCard()->entry(), entries.back());
+    EXPECT_TRUE(showing(QApplication::focusWidget()));
+    // Tab from there leaves the rows for the next control.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), keep);
+}
+
+TEST_F(HistoryPageTest, APageTheWindowLeavesDoesNoMoreWork) {
+    load(many(200));
     const auto openPage = [&] {
         newWindow();
         // The first page takes the fixture's empty-list action; the window takes the page.
         page = new HistoryPage(controller, std::exchange(emptyAction, nullptr));
         window->layout()->addWidget(page);
         window->show();
+        // The first frame, then the rows in view.
         QCoreApplication::sendPostedEvents();
-        return page->findChildren<HistoryEntryCard*>().size();
+        QCoreApplication::processEvents();
+        return madeRows().size();
     };
     const qsizetype first = openPage();
-    ASSERT_LT(first, 200);
-    settle();
-    EXPECT_EQ(page->findChildren<HistoryEntryCard*>().size(), 200);
+    ASSERT_GT(first, 0);
+    // Between frames, the rows just below the view are made for the scroll to come.
+    EXPECT_TRUE(eventually([&] { return madeRows().size() > first; }));
 
     ASSERT_EQ(openPage(), first);
     QEvent leaving(pageLeavingEvent());
     QCoreApplication::sendEvent(page, &leaving);
     settle();
-    EXPECT_EQ(page->findChildren<HistoryEntryCard*>().size(), first);
+    EXPECT_EQ(madeRows().size(), first);
+    for (const LazyRows* rows : page->findChildren<LazyRows*>())
+        EXPECT_FALSE(rows->working());
+    EXPECT_FALSE(page->findChild<LazyRows*>("history.rows.today")->allMeasured());
 }
 
-TEST_F(HistoryPageTest, FiveHundredEntriesOpenQuickly) {
+TEST_F(HistoryPageTest, FiveHundredEntriesFitTheSmallestWindowInEveryLanguageAndPalette) {
     QList<HistoryEntry> entries;
     for (int i = 0; i < 500; ++i)
-        entries << dictation(now - 200h + i * 20min,
-                             QString("Dictation number %1, with a sentence or two.").arg(i),
-                             QString("dictation number %1 with a sentence or two").arg(i));
-    // Written at once, as a long-used program finds them at start: five hundred adds would rewrite the
-    // file five hundred times.
-    std::reverse(entries.begin(), entries.end());
-    HistoryStore::write(historyStore.file(), {defaultKeepDays, entries});
-    await(controller.loadHistory());
-    ASSERT_EQ(controller.history().size(), 500);
-    newWindow();
-    QElapsedTimer timer;
-    timer.start();
-    page = new HistoryPage(controller, emptyAction);
-    const qint64 built = timer.elapsed();
-    window->layout()->addWidget(page);
-    window->show();
-    const qint64 showing = timer.elapsed();
-    // Layout and paint requests, not the timer that brings the later rows.
-    QCoreApplication::sendPostedEvents();
-    const qint64 laidOut = timer.elapsed();
-    window->grab();
-    const qint64 drawn = timer.elapsed();
-    std::printf("[ measured ] shown by %lld ms, laid out by %lld ms\n", static_cast<long long>(showing),
-                static_cast<long long>(laidOut));
-    // The entrances of the first rows run on after the first frame.
-    settle();
-    std::printf("[ measured ] history page with 500 entries: built in %lld ms, first frame drawn by %lld ms, "
-                "entrances done by %lld ms\n",
-                static_cast<long long>(built), static_cast<long long>(drawn),
-                static_cast<long long>(timer.elapsed()));
-    auto* scroll = page->findChild<QScrollArea*>()->verticalScrollBar();
-    timer.restart();
-    int frames = 0;
-    for (int value = 0; value < scroll->maximum(); value += 120, ++frames) {
-        scroll->setValue(value);
-        window->grab();
+        entries << dictation(now - 40min - i * 37min,
+                             QString("The meeting moved to Thursday, so please send the notes before noon. ")
+                                 .repeated(1 + i % 4)
+                                 .trimmed(),
+                             "the meeting moved to thursday", i % 3 ? std::optional("Mail") : std::nullopt,
+                             i % 7 == 2 ? std::optional<QString>("timeout") : std::nullopt);
+    load(entries);
+    for (const auto& [name, language, palette] : looks()) {
+        // The first page takes the fixture's empty-list action.
+        page = ShownPageTest::open(
+            [this](QWidget*) { return new HistoryPage(controller, std::exchange(emptyAction, nullptr)); },
+            language, *palette);
+        EXPECT_THAT(overflowing(), IsEmpty()) << name.toStdString();
+        screenshot("history-500-" + name);
+        scrollBar()->setValue(scrollBar()->maximum() / 2);
+        settle();
+        EXPECT_THAT(overflowing(), IsEmpty()) << name.toStdString();
+        screenshot("history-500-middle-" + name);
     }
-    std::printf("[ measured ] scrolling: %d frames, %.2f ms each\n", frames,
-                static_cast<double>(timer.elapsed()) / std::max(frames, 1));
-    EXPECT_GT(frames, 100);
 }
 
 } // namespace

@@ -13,7 +13,9 @@ the area before the click, and the first frame that differs in three tiles or mo
 frame. Before each click the area is left to come to rest, and tiles that never rest (a caret) are left
 out. Between two pages other than Dictation the new page fades in over 150 ms and is drawn at first with
 no opacity, so its first frame that differs is the fade's second, one tick after the page was built. The
-memory after visiting every page is read once every rail page has been clicked --page-rounds times.
+memory after visiting every page is read once every rail page has been clicked --page-rounds times. Then
+the history page is scrolled from top to bottom with the wheel, one notch as soon as the last one was
+drawn, and each notch is timed to the frame that shows it.
 """
 import argparse
 import collections
@@ -77,6 +79,14 @@ class Input:
     def point(self, x, y):
         self.xtest.XTestFakeMotionEvent(self.display, -1, x, y, 0)
         self.x11.XSync(self.display, 0)
+
+    def wheel(self, down=True):
+        """One notch of the wheel where the pointer is; the time it left."""
+        button = 5 if down else 4
+        self.xtest.XTestFakeButtonEvent(self.display, button, 1, 0)
+        self.xtest.XTestFakeButtonEvent(self.display, button, 0, 0)
+        self.x11.XSync(self.display, 0)
+        return time.time()
 
     def click(self):
         """A left click where the pointer is; the time of the release, on which a button acts."""
@@ -381,7 +391,8 @@ def temporary_files():
 
 
 def write_history(path):
-    """Five hundred past dictations over the last fortnight, newest first, as a long-used program finds them."""
+    """Five hundred long past dictations over the last fortnight, newest first, as a long-used program finds
+    them: two sentences and more, now and then a whole paragraph."""
     draw = random.Random(500)
     words = ("the meeting moved to Thursday so please send the notes before noon and keep the draft short "
              "we shipped the release yesterday and the numbers look better than last week").split()
@@ -390,8 +401,7 @@ def write_history(path):
     items = []
     for index in range(HISTORY_ENTRIES):
         ended = now - datetime.timedelta(minutes=5 + 37 * index)
-        # Mostly a sentence or two, now and then a long paragraph.
-        sentences = draw.choice((1, 1, 1, 2, 2, 3, 4, 12))
+        sentences = draw.choice((2, 2, 3, 3, 4, 6, 12))
         raw = " ".join(" ".join(draw.choices(words, k=draw.randint(5, 18))) + "." for _ in range(sentences))
         item = {"t": ended.strftime("%Y-%m-%dT%H:%M:%S.") + f"{ended.microsecond // 1000:03d}Z",
                 "raw": raw, "out": raw[0].upper() + raw[1:], "ms": draw.randint(900, 40000)}
@@ -621,6 +631,7 @@ class Bench:
         inside = rail_right + 12 + 1 + 2 - left
         area = (inside, 0, width - inside, height)
         self.pages = {}
+        self.page_memory = [("window", rss_mb(pid))]
         for name in itertools.chain.from_iterable(itertools.repeat(RAIL, self.options.page_rounds)):
             if name == current:
                 continue
@@ -633,13 +644,44 @@ class Bench:
                 note(f"the {name} page showed no frame within 3 s of the click")
                 continue
             milliseconds = (shown - clicked) * 1000
+            if name not in self.pages:
+                self.settle(screen, area)
+                self.page_memory.append((name, rss_mb(pid)))
             self.pages.setdefault(name, []).append(milliseconds)
             self.record("page history" if name == "History" else "page other", [milliseconds])
         self.settle(screen, area)
-        screen.close()
         # Left pages are deleted once the event loop comes back to them.
         time.sleep(2)
         self.record("rss pages", [rss_mb(pid)])
+        self.measure_scroll(screen, area, centres, current)
+        screen.close()
+
+    def measure_scroll(self, screen, area, centres, current):
+        """The history page scrolled from top to bottom with the wheel, a notch once the last one is drawn:
+        the time from each notch to the frame that shows it."""
+        if current != "History":
+            self.input.point(*centres["History"])
+            self.settle(screen, area)
+            self.input.click()
+            time.sleep(1)
+        left, top, _, _ = screen.geometry()
+        self.input.point(left + area[0] + area[2] // 2, top + area[1] + area[3] // 2)
+        self.settle(screen, area)
+        frames, idle, last = [], 0, screen.pixels(area)
+        # The end is where a notch moves nothing any more.
+        while idle < 3 and len(frames) < 5000:
+            sent = self.input.wheel()
+            drawn = screen.drawn(0.25)
+            frame = screen.pixels(area) if drawn else None
+            # What the frame set off (a row made between frames) is drawn before the next notch.
+            while screen.drawn(0.004):
+                frame = screen.pixels(area)
+            if not frame or not Screen.changed(last, frame):
+                idle += 1
+                continue
+            idle, last = 0, frame
+            frames.append((drawn - sent) * 1000)
+        self.record("scroll", frames)
 
     def measure_hash(self):
         if not os.path.exists(HASHER):
@@ -685,6 +727,8 @@ class Bench:
         self.print_table()
 
     def print_table(self):
+        if self.results.get("rss pages") and self.results.get("rss window"):
+            self.record("rss pages over", [self.results["rss pages"][0] - self.results["rss window"][0]])
         rows = [
             ("key-down to capture running", "capture", 50, "ms"),
             ("recording shorter than the key was held by", "short", 50, "ms"),
@@ -698,8 +742,12 @@ class Bench:
             ("memory (RSS) after visiting every page", "rss pages", 120, "MB"),
             (f"growth over {self.options.dictations} dictations, after the first 20", "growth", 5, "MB"),
             ("CPU of Tovrin idle with the window hidden", "cpu idle", 0.1, "%"),
-            (f"history page with {HISTORY_ENTRIES} entries, click to first frame", "page history", 100, "ms"),
+            (f"history page with {HISTORY_ENTRIES} entries, click to first frame", "page history", 50, "ms"),
             ("any other page, click to first frame", "page other", 50, "ms"),
+            ("memory (RSS) after visiting every page, over that after showing the window", "rss pages over", 4,
+             "MB"),
+            (f"history page with {HISTORY_ENTRIES} entries, wheel notch to frame, top to bottom", "scroll", 16,
+             "ms"),
             ("model verification against openssl dgst -sha256", "hash", 1.2, "times"),
         ]
         print(f"\n{'figure':<66} {'median':>9} {'worst':>9} {'goal':>9}  n")
@@ -718,6 +766,9 @@ class Bench:
             print("pages, median and worst in ms: " +
                   ", ".join(f"{name} {statistics.median(times):.1f}/{max(times):.1f}"
                             for name, times in self.pages.items()))
+        if getattr(self, "page_memory", None):
+            print("memory after each page's first visit, MB: " +
+                  ", ".join(f"{name} {megabytes:.1f}" for name, megabytes in self.page_memory))
         print(f"history entries at the end: {history_count(self.history)}")
         failed = self.results.get("failed", [0])[0]
         print(f"\ndictations whose text did not land: {failed}")
