@@ -6,8 +6,9 @@ constexpr Duration giveUpAfter = 5s;
 
 WindowPing::WindowPing(XConnection& x, Clock& clock)
     : x_(x), clock_(clock), protocols_(x.atom("WM_PROTOCOLS")), ping_(x.atom("_NET_WM_PING")) {
-    // The answer goes to the root window, for the window manager and whoever else listens there.
-    const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // The answer goes to the root window, for the window manager and whoever else listens there: GTK
+    // sends it to the root's substructure listeners, Qt to its structure listeners.
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x.get(), x.root(), XCB_CW_EVENT_MASK, &events);
     connect(&x, &XConnection::eventReceived, this, &WindowPing::handleEvent);
 }

@@ -109,6 +109,26 @@ TEST_F(DesktopHost, PastesIntoGvimInInsertMode) {
     EXPECT_EQ(readSelection("primary"), "selected");
 }
 
+TEST_F(DesktopHost, PastesIntoAQtEditorOffTheAccessibilityBus) {
+    const QString file = scratchPath("letter");
+    writeFile(file, "hello ");
+    // Without a session bus it cannot join the accessibility bus, as in its first moments: then only its
+    // window's answer to a ping tells that it is alive.
+    const RealProgram editor("env", {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent", "kwrite", file});
+    pressKeys("ctrl+End");
+    copyToClipboard("copied");
+    const Json context = call("getContext");
+    ASSERT_TRUE(context.contains("pasteTarget")) << context.dump();
+    EXPECT_EQ(paste("dictated words", context), true);
+    pressKeys("ctrl+s");
+    EXPECT_TRUE(eventually([&] { return readFile(file).trimmed() == "hello dictated words"; }))
+        << readFile(file).toStdString();
+
+    clock.advance(1s);
+    settle();
+    EXPECT_EQ(readClipboard(), "copied");
+}
+
 TEST_F(DesktopHost, RefusesAGtk4PasswordFieldThatHasTheFocusAtOpen) {
     const RealProgram dialog("/usr/bin/python3", {SIGN_IN_DIALOG});
     EXPECT_TRUE(eventually([&] { return call("getContext") == Json({{"isSecureField", true}}); }));
