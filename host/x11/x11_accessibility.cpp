@@ -38,13 +38,21 @@ Task<std::optional<T>> X11Accessibility::askInTime(ProcessId pid, std::function<
     std::erase_if(overdue_, [](const auto& entry) { return entry.second.isReady(); });
     if (overdue_.contains(pid))
         co_return std::nullopt;
+    const std::weak_ptr<bool> alive = alive_;
     const SharedResult<T> answer(question());
+    std::optional<T> value;
+    bool isLate = false;
     try {
-        co_return co_await withTimeout(clock_, messagingTimeout, answer.task());
+        value = co_await withTimeout(clock_, messagingTimeout, answer.task());
     } catch (const TimeoutError&) {
-        overdue_.emplace(pid, ignoreFailure(answer.task()));
-        co_return std::nullopt;
+        isLate = true;
     }
+    // The end of the host wakes all who wait, a window's ping with a time-out; nothing here is left then.
+    if (alive.expired())
+        throw Error("The accessibility was left");
+    if (isLate)
+        overdue_.emplace(pid, ignoreFailure(answer.task()));
+    co_return value;
 }
 
 Task<std::optional<Element>> X11Accessibility::focusedElement() {

@@ -9,6 +9,7 @@
 #include "toolkit/clock.h"
 
 #include <map>
+#include <memory>
 
 namespace tovrin::host {
 
@@ -26,7 +27,8 @@ public:
 
 private:
     Task<Element> withFocusedField(Element window);
-    /// None when the process takes too long, or still owes an earlier answer.
+    /// None when the process takes too long, or still owes an earlier answer. An `Error` when it ends after
+    /// the object.
     template <typename T>
     Task<std::optional<T>> askInTime(ProcessId pid, std::function<Task<T>()> question);
 
@@ -37,6 +39,8 @@ private:
     WindowPing ping_;
     /// What each frozen process has yet to answer.
     std::map<ProcessId, Task<>> overdue_;
+    /// Gone with the object, which a question that ends later must not touch.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>();
 };
 
 } // namespace tovrin::host

@@ -120,6 +120,19 @@ TEST(HostStartedLast, FindsTheFieldThatHadTheFocusBefore) {
     }
 }
 
+TEST(HostEndedWhileAsking, LeavesAFrozenWindowsQuestionBehind) {
+    TargetProgram target(TargetKind::offBus);
+    target.freeze();
+    ManualClock patience;
+    auto x11 = std::make_unique<X11Platform>(patience);
+    auto element = x11->interfaces().accessibility.focusedElement();
+    // The limit of the answer, and the ping once the bus has said that the program is not on it.
+    ASSERT_TRUE(eventually([&] { return patience.timersWaiting() == 2; }));
+    // Its end wakes the question, which must then touch nothing of it.
+    x11.reset();
+    EXPECT_THROW(await(std::move(element)), Error);
+}
+
 TEST_F(DesktopHost, HearsOnlyTheChosenKey) {
     const auto tap = [](std::initializer_list<Key> keys) {
         for (const Key key : keys) {

@@ -2,6 +2,8 @@
 
 #include "tests/support/support.h"
 
+#include <algorithm>
+
 namespace tovrin::test {
 
 void ManualClock::advance(Duration duration) {
@@ -20,6 +22,13 @@ void ManualClock::advance(Duration duration) {
 std::optional<Duration> ManualClock::untilNextTimer() const {
     const auto entry = earliest();
     return entry ? std::optional(*entry->due - passed_) : std::nullopt;
+}
+
+std::size_t ManualClock::timersWaiting() const {
+    return static_cast<std::size_t>(std::ranges::count_if(entries_, [](const auto& each) {
+        const auto entry = each.lock();
+        return entry && entry->due;
+    }));
 }
 
 Timer ManualClock::schedule(Duration interval, bool repeats, std::function<void()> call) {

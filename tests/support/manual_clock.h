@@ -16,6 +16,8 @@ public:
     void advance(Duration duration);
     /// How long until the next timer fires; none when nothing is scheduled.
     std::optional<Duration> untilNextTimer() const;
+    /// How many timers have yet to fire.
+    std::size_t timersWaiting() const;
 
     TimePoint start = std::chrono::sys_days(std::chrono::March / 10 / 2026) + 12h;
 
