@@ -83,22 +83,16 @@ AgentPlan CodexIntegration::plan(bool remove) const {
                 if (findCodexNotify(plan.working)) {
                     plan.manual(AgentPurpose::doneHook, ManualReason::codexNotifyTaken,
                                 {notifySetting(tool)});
-                } else if (!plan.allows(AgentPurpose::doneHook)) {
-                    plan.manual(AgentPurpose::doneHook, ManualReason::userDataAtRisk, {notifySetting(tool)});
-                } else {
+                } else if (plan.mayEdit(AgentPurpose::doneHook, {notifySetting(tool)})) {
                     const QStringList block = wrapInMarkers("notify", {notifySetting(tool)});
                     plan.working = prependBlock(plan.working, block);
                     plan.edited(AgentPurpose::doneHook, block, false, {notifySetting(tool)});
                 }
             }
-            if (!codexMcpHeader(file)) {
-                if (!plan.allows(AgentPurpose::mcp)) {
-                    plan.manual(AgentPurpose::mcp, ManualReason::userDataAtRisk, mcpLines(tool));
-                } else {
-                    const QStringList block = wrapInMarkers("mcp", mcpLines(tool));
-                    plan.working = appendBlock(plan.working, block);
-                    plan.edited(AgentPurpose::mcp, block, true, mcpLines(tool));
-                }
+            if (!codexMcpHeader(file) && plan.mayEdit(AgentPurpose::mcp, mcpLines(tool))) {
+                const QStringList block = wrapInMarkers("mcp", mcpLines(tool));
+                plan.working = appendBlock(plan.working, block);
+                plan.edited(AgentPurpose::mcp, block, true, mcpLines(tool));
             }
             return plan;
         }
@@ -107,10 +101,8 @@ AgentPlan CodexIntegration::plan(bool remove) const {
             if (!hasCompleteMarkedBlock(plan.working, name))
                 continue;
             const QStringList lines = markedBlockLines(plan.working, name);
-            if (!plan.allows(purpose)) {
-                plan.manual(purpose, ManualReason::userDataAtRisk, lines);
+            if (!plan.mayEdit(purpose, lines))
                 continue;
-            }
             plan.edited(purpose, lines, false, lines);
             plan.working = removeMarkedBlock(plan.working, name);
         }

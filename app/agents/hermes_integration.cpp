@@ -67,9 +67,7 @@ TextPlan HermesIntegration::connectPlan(TextPlan plan) const {
             insertYamlBlock(plan.working, "mcp_servers", "mcp", mcpLines(tool));
         if (!inserted) {
             plan.manual(AgentPurpose::mcp, ManualReason::yamlInline, shown);
-        } else if (!plan.allows(AgentPurpose::mcp)) {
-            plan.manual(AgentPurpose::mcp, ManualReason::userDataAtRisk, shown);
-        } else {
+        } else if (plan.mayEdit(AgentPurpose::mcp, shown)) {
             plan.working = *inserted;
             plan.edited(AgentPurpose::mcp, shown, false, shown);
         }
@@ -77,15 +75,13 @@ TextPlan HermesIntegration::connectPlan(TextPlan plan) const {
     if (!file.contains("hook hermes-done")) {
         const QStringList shown = underKey("hooks", hookLines(tool));
         const QStringList events = yamlChildKeys(plan.working, "hooks");
-        const std::optional<QString> inserted =
-            insertYamlBlock(plan.working, "hooks", "hook", hookLines(tool));
         if (events.contains("pre_llm_call") || events.contains("post_llm_call")) {
             plan.manual(AgentPurpose::doneHook, ManualReason::hermesHookTaken, shown);
-        } else if (!inserted) {
+        } else if (const std::optional<QString> inserted =
+                       insertYamlBlock(plan.working, "hooks", "hook", hookLines(tool));
+                   !inserted) {
             plan.manual(AgentPurpose::doneHook, ManualReason::yamlInline, shown);
-        } else if (!plan.allows(AgentPurpose::doneHook)) {
-            plan.manual(AgentPurpose::doneHook, ManualReason::userDataAtRisk, shown);
-        } else {
+        } else if (plan.mayEdit(AgentPurpose::doneHook, shown)) {
             plan.working = *inserted;
             plan.edited(AgentPurpose::doneHook, shown, true, shown);
         }
@@ -100,10 +96,8 @@ TextPlan HermesIntegration::disconnectPlan(TextPlan plan) const {
         if (!hasCompleteMarkedBlock(plan.working, name))
             continue;
         const QStringList lines = markedBlockLines(plan.working, name);
-        if (!plan.allows(purpose)) {
-            plan.manual(purpose, ManualReason::userDataAtRisk, lines);
+        if (!plan.mayEdit(purpose, lines))
             continue;
-        }
         plan.edited(purpose, lines, false, yamlMarkedBlockDocument(plan.working, name));
         plan.working = removeMarkedBlock(plan.working, name);
     }

@@ -16,8 +16,11 @@ TextPlan::TextPlan(CodingAgent agent, QString path, bool remove, std::vector<Age
     working = original_;
 }
 
-bool TextPlan::allows(AgentPurpose purpose) const {
-    return std::ranges::find(held_, purpose) == held_.end();
+bool TextPlan::mayEdit(AgentPurpose purpose, const QStringList& lines) {
+    if (std::ranges::find(held_, purpose) == held_.end())
+        return true;
+    manual(purpose, ManualReason::userDataAtRisk, lines);
+    return false;
 }
 
 void TextPlan::edited(AgentPurpose purpose, const QStringList& lines, bool separated,
@@ -32,7 +35,7 @@ void TextPlan::edited(AgentPurpose purpose, const QStringList& lines, bool separ
     delta_.append(document);
 }
 
-void TextPlan::manual(AgentPurpose purpose, std::optional<ManualReason> reason, const QStringList& lines) {
+void TextPlan::manual(AgentPurpose purpose, ManualReason reason, const QStringList& lines) {
     manual_.push_back({.kind = StepKind::manual,
                        .purposes = {purpose},
                        .path = path_,
@@ -59,17 +62,17 @@ AgentPlan TextPlan::finish() const {
 AgentPlan checkedTextPlan(ConfigFormat format,
                           const std::function<TextPlan(std::vector<AgentPurpose> held)>& build) {
     using enum AgentPurpose;
+    // The last try holds back every edit, so it needs no check.
     const std::vector<std::vector<AgentPurpose>> tries{{}, {doneHook}, {mcp}, {mcp, doneHook}};
-    for (const std::vector<AgentPurpose>& held : tries) {
-        const TextPlan plan = build(held);
-        if (!plan.editsFile())
+    for (std::size_t index = 0;; ++index) {
+        const TextPlan plan = build(tries.at(index));
+        if (!plan.editsFile() || index + 1 == tries.size())
             return plan.finish();
         const QString delta = plan.delta().join(u'\n');
         if (editKeepsUserData(format, plan.original(), plan.working, plan.removes() ? QString() : delta,
                               plan.removes() ? delta : QString()))
             return plan.finish();
     }
-    return build(tries.back()).finish();
 }
 
 } // namespace tovrin

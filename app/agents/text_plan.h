@@ -20,14 +20,15 @@ public:
     /// The text with the edits so far.
     QString working;
 
-    /// Whether the purpose may be served by editing the file.
-    bool allows(AgentPurpose purpose) const;
+    /// Whether the purpose may be served by editing the file. When it is held back, the lines become a
+    /// step for the user, since the edit could change the user's own settings.
+    bool mayEdit(AgentPurpose purpose, const QStringList& lines);
     /// Records an edit already made to `working`, with the lines that the preview shows for it and the
     /// document (in the file's own format) that it adds or, in a disconnect, removes. `separated` puts a
     /// line "…" between these lines and earlier ones.
     void edited(AgentPurpose purpose, const QStringList& lines, bool separated, const QStringList& document);
-    /// A step for the user; without a reason the user is just asked to do it.
-    void manual(AgentPurpose purpose, std::optional<ManualReason> reason, const QStringList& lines);
+    /// A step for the user.
+    void manual(AgentPurpose purpose, ManualReason reason, const QStringList& lines);
 
     bool removes() const { return remove_; }
     bool editsFile() const { return !purposes_.empty(); }
