@@ -4,12 +4,25 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <QStyleHints>
 #include <QTimerEvent>
 #include <QWidget>
 
 namespace tovrin {
+namespace {
+
+/// Whether an input method's event hides the caret while it composes.
+bool hidesCaret(const QInputMethodEvent& event) {
+    for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor)
+            return attribute.length == 0;
+    }
+    return false;
+}
+
+} // namespace
 
 Caret::Caret(QWidget& editor, QWidget& surface, std::function<QRect()> where)
     : QObject(&editor), editor_(&editor), surface_(&surface), where_(std::move(where)) {
@@ -62,10 +75,13 @@ void Caret::repaint() {
 }
 
 bool Caret::eventFilter(QObject* /*watched*/, QEvent* event) {
-    if (event->type() == QEvent::FocusIn)
-        restart();
-    else if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide)
-        stop();
+    switch (event->type()) {
+    case QEvent::FocusIn: restart(); break;
+    case QEvent::FocusOut:
+    case QEvent::Hide: stop(); break;
+    case QEvent::InputMethod: setHidden(hidesCaret(*static_cast<QInputMethodEvent*>(event))); break;
+    default: break;
+    }
     return false;
 }
 

@@ -26,8 +26,6 @@ public:
     /// Shows the caret and blinks it from now on; for the field to call when the caret moves or the text
     /// changes, as Qt does for its own.
     void restart();
-    /// The input method may hide the caret while it composes.
-    void setHidden(bool hidden);
     /// At the end of the surface's paint event.
     void paint(QPainter& painter);
     bool showing() const;
@@ -39,6 +37,8 @@ protected:
 private:
     void stop();
     void repaint();
+    /// The input method may hide the caret while it composes.
+    void setHidden(bool hidden);
 
     QWidget* editor_;
     QWidget* surface_;

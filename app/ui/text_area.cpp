@@ -60,11 +60,6 @@ void TextArea::paintEvent(QPaintEvent* event) {
     caret_->paint(painter);
 }
 
-void TextArea::inputMethodEvent(QInputMethodEvent* event) {
-    caret_->setHidden(hidesCaret(*event));
-    QPlainTextEdit::inputMethodEvent(event);
-}
-
 void TextArea::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && !restyling_)

@@ -3,7 +3,6 @@
 #include "app/ui/motion.h"
 
 #include <QEvent>
-#include <QInputMethodEvent>
 #include <QPainter>
 
 namespace tovrin {
@@ -67,19 +66,6 @@ void TextField::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
     caret_->paint(painter);
-}
-
-void TextField::inputMethodEvent(QInputMethodEvent* event) {
-    caret_->setHidden(hidesCaret(*event));
-    QLineEdit::inputMethodEvent(event);
-}
-
-bool hidesCaret(const QInputMethodEvent& event) {
-    for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
-        if (attribute.type == QInputMethodEvent::Cursor)
-            return attribute.length == 0;
-    }
-    return false;
 }
 
 void TextField::changeEvent(QEvent* event) {

@@ -28,7 +28,6 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     void restyle();
@@ -37,8 +36,5 @@ private:
     bool restyling_ = false;
     Caret* caret_;
 };
-
-/// Whether an input method's event leaves the caret hidden while it composes.
-bool hidesCaret(const QInputMethodEvent& event);
 
 } // namespace tovrin

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QStyleHints>
 
 #include <map>
@@ -71,6 +72,26 @@ TEST_F(CaretTest, TheCaretOfAFieldIsDrawnInTheAccentColourAndOnlyWhileItHasFocus
             EXPECT_TRUE(columnsIn(surface, palette->accent).empty()) << name;
             delete editor;
         }
+    }
+}
+
+TEST_F(CaretTest, AnInputMethodThatHidesTheCursorWhileItComposesHidesTheCaret) {
+    auto* field = new TextField;
+    auto* area = new TextArea;
+    for (QWidget* editor : std::initializer_list<QWidget*>{field, area}) {
+        place(editor);
+        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(4, 4));
+        ASSERT_TRUE(editor->hasFocus());
+        const auto composing = [editor](int cursorLength) {
+            QInputMethodEvent event("가", {{QInputMethodEvent::Cursor, 1, cursorLength, {}}});
+            QCoreApplication::sendEvent(editor, &event);
+        };
+        const Caret* caret = editor == field ? field->caret() : area->caret();
+        ASSERT_TRUE(caret->showing());
+        composing(0);
+        EXPECT_FALSE(caret->showing()) << editor->metaObject()->className();
+        composing(1);
+        EXPECT_TRUE(caret->showing()) << editor->metaObject()->className();
     }
 }
 
